@@ -1,0 +1,53 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <stdexcept>
+#include <string_view>
+
+namespace app {
+
+const char* usage() {
+  return "usage: suzul [--headless] [--script FILE] [--store PATH] [--seed N] [--scenes DIR]\n";
+}
+
+Options parse_options(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw std::invalid_argument(std::string(arg) + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--script") {
+      o.script = value();
+    } else if (arg == "--store") {
+      o.store = value();
+    } else if (arg == "--scenes") {
+      o.scenes = value();
+    } else if (arg == "--seed") {
+      const std::string text = value();
+      std::uint64_t seed;
+      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+      if (ec != std::errc() || ptr != text.data() + text.size())
+        throw std::invalid_argument("--seed needs a whole number, not \"" + text + "\"");
+      o.seed = seed;
+    } else {
+      throw std::invalid_argument("unknown option \"" + std::string(arg) + "\"");
+    }
+  }
+  if (o.script && !o.headless) throw std::invalid_argument("--script needs --headless");
+  return o;
+}
+
+std::filesystem::path data_folder(const char* argv0) {
+  std::error_code ec;
+  const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+  const auto base = ec ? std::filesystem::path(argv0).parent_path() : exe.parent_path();
+  const auto installed = base / ".." / "share" / "suzul";
+  if (std::filesystem::is_directory(installed / "scenes", ec)) return installed;
+  return SUZUL_SOURCE_DIR;
+}
+
+}  // namespace app

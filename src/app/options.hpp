@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::filesystem::path> script;
+  std::optional<std::filesystem::path> store;
+  std::optional<std::uint64_t> seed;
+  std::optional<std::filesystem::path> scenes;
+};
+
+// Parses the command line; throws std::invalid_argument with what is wrong.
+Options parse_options(int argc, char** argv);
+const char* usage();
+
+// Where the game's data lives: next to an installed binary, else the source tree.
+std::filesystem::path data_folder(const char* argv0);
+
+}  // namespace app

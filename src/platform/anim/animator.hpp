@@ -1,0 +1,38 @@
+#pragma once
+// Named triggers start small clips on the object's look: a pop, a fade, a slide. Clips run in
+// unscaled time, so menus still move while the game is paused.
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/component.hpp"
+
+namespace eng {
+
+class Animator : public Behaviour<Animator> {
+ public:
+  // "trigger:clip:seconds" entries separated by spaces, e.g. "awsesomee:pop:0.5 con:pulse:1".
+  // Clips: pop, fade_in, slide_up, slide_down, slide_left, slide_right, pulse (loops), shake.
+  std::string clips;
+  static void describe(Fields<Animator>& f) { f("clips", &Animator::clips); }
+
+  void set_trigger(const std::string& name);
+  void update() override;
+
+  // The look the renderer applies on top of the object's own.
+  float scale() const;
+  float alpha() const;
+  glm::vec2 offset() const;  // in the object's units (reference pixels on the interface)
+
+ private:
+  struct Playing {
+    std::string clip;
+    float length = 0;
+    float elapsed = 0;
+  };
+  Playing playing_;
+  float progress() const;
+};
+
+}  // namespace eng

@@ -1,0 +1,51 @@
+#include "platform/audio/audio_source.hpp"
+
+#include <algorithm>
+
+#include "platform/core/object.hpp"
+#include "platform/system/events.hpp"
+
+namespace eng {
+
+namespace {
+Sound* sound = nullptr;
+float global_volume = 1.0f;
+
+std::uint64_t voice_of(const AudioSource& source) {
+  const Handle h = source.handle();
+  return (std::uint64_t{h.index} << 32) | h.generation;
+}
+}  // namespace
+
+void set_sound(Sound* s) {
+  sound = s;
+  if (sound) sound->set_volume(global_volume);
+}
+
+float volume() {
+  return global_volume;
+}
+
+void set_volume(float v) {
+  global_volume = std::clamp(v, 0.0f, 1.0f);
+  if (sound) sound->set_volume(global_volume);
+}
+
+void AudioSource::start() {
+  if (play_on_start) play();
+}
+
+void AudioSource::play() {
+  events().add(EventKind::Sound, clip, object().name());
+  if (sound) sound->play(voice_of(*this), clip);
+}
+
+void AudioSource::stop() {
+  if (sound) sound->stop(voice_of(*this));
+}
+
+void AudioSource::detach() {
+  stop();
+}
+
+}  // namespace eng

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+#include "platform/core/component.hpp"
+
+namespace eng {
+
+// Plays one synthesised clip; play() starts it again from the beginning.
+class AudioSource : public Behaviour<AudioSource> {
+ public:
+  std::string clip;
+  bool play_on_start = false;
+  static void describe(Fields<AudioSource>& f) {
+    f("clip", &AudioSource::clip)("play_on_start", &AudioSource::play_on_start);
+  }
+  void start() override;
+  void play();
+  void stop();
+  void detach() override;
+};
+
+// The sound side of the engine: the window's mixer, or nothing in headless runs.
+class Sound {
+ public:
+  virtual ~Sound() = default;
+  virtual void play(std::uint64_t voice, const std::string& clip) = 0;
+  virtual void stop(std::uint64_t voice) = 0;
+  virtual void set_volume(float volume) = 0;
+};
+
+void set_sound(Sound* sound);
+// The global volume, 0..1; 0 silences every sound of the game.
+float volume();
+void set_volume(float volume);
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#include "platform/core/reflect.hpp"
+
+namespace eng {
+
+const FieldInfo* ClassInfo::field(std::string_view field_name) const {
+  for (const FieldInfo& f : fields)
+    if (f.name == field_name) return &f;
+  return nullptr;
+}
+
+const Operation* ClassInfo::operation(std::string_view operation_name) const {
+  for (const Operation& op : operations)
+    if (op.name == operation_name) return &op;
+  return nullptr;
+}
+
+const FieldInfo* ClassInfo::field_at(Component& component, const void* address) const {
+  for (const FieldInfo& f : fields)
+    if (f.address(component) == address) return &f;
+  return nullptr;
+}
+
+Registry& Registry::get() {
+  static Registry registry;
+  return registry;
+}
+
+ClassInfo& Registry::add(ClassInfo info) {
+  classes_.push_back(std::move(info));
+  return classes_.back();
+}
+
+const ClassInfo* Registry::find(std::string_view name) const {
+  register_engine_classes();
+  for (const ClassInfo& c : classes_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+}  // namespace eng

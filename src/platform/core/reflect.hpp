@@ -1,0 +1,160 @@
+#pragma once
+// Every component class lists its fields and operations once, by their own names: the scene
+// loader sets fields from that table, the driver reads and writes them, the dump prints them.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/handle.hpp"
+
+namespace eng {
+
+class Component;
+class Object;
+
+// A template object: a stored object that spawning copies into the scene.
+class Prefab : public Ref<Object> {
+ public:
+  using Ref<Object>::Ref;
+};
+
+// The name of a picture under art/sprites (without .svg); empty shows nothing.
+struct Sprite {
+  std::string name;
+  friend bool operator==(const Sprite&, const Sprite&) = default;
+};
+
+enum class FieldKind { Bool, Int, Float, String, Sprite, Vec2, ObjectRef, ComponentRef, Prefab };
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind;
+  std::function<void*(Component&)> address;
+  Component* (*find_on)(Object&) = nullptr;  // component references: the first fitting one
+  std::string target;                        // component references: the class they expect
+};
+
+struct Operation {
+  std::string name;
+  bool takes_int;
+  std::function<void(Component&, int)> call;
+};
+
+struct ClassInfo {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::function<std::unique_ptr<Component>(const Component&)> clone;
+  std::vector<FieldInfo> fields;
+  std::vector<Operation> operations;
+
+  const FieldInfo* field(std::string_view field_name) const;
+  const Operation* operation(std::string_view operation_name) const;
+  // The field whose storage is at `address` in `component`, for error messages.
+  const FieldInfo* field_at(Component& component, const void* address) const;
+};
+
+void register_engine_classes();
+
+class Registry {
+ public:
+  static Registry& get();
+  ClassInfo& add(ClassInfo info);
+  const ClassInfo* find(std::string_view name) const;
+  const std::deque<ClassInfo>& all() const { return classes_; }
+
+ private:
+  std::deque<ClassInfo> classes_;  // stable addresses
+};
+
+template <class T>
+constexpr FieldKind kind_of();
+
+template <class T>
+class Fields {
+ public:
+  explicit Fields(ClassInfo& info) : info_(info) {}
+
+  template <class M>
+  Fields& operator()(std::string name, M T::*member) {
+    FieldInfo field;
+    field.name = std::move(name);
+    field.kind = kind_of<M>();
+    field.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+    if constexpr (std::is_base_of_v<RefBase, M> && !std::is_same_v<M, Prefab> &&
+                  !std::is_same_v<M, Ref<Object>>) {
+      using Target = std::remove_cvref_t<decltype(*std::declval<M>())>;
+      field.find_on = [](Object& o) -> Component* { return find_component<Target>(o); };
+      field.target = Target::class_info->name;
+    }
+    info_.fields.push_back(std::move(field));
+    return *this;
+  }
+
+  Fields& operation(std::string name, void (T::*op)(int)) {
+    info_.operations.push_back({std::move(name), true, [op](Component& c, int value) {
+                                  (static_cast<T&>(c).*op)(value);
+                                }});
+    return *this;
+  }
+  Fields& operation(std::string name, void (T::*op)()) {
+    info_.operations.push_back(
+        {std::move(name), false, [op](Component& c, int) { (static_cast<T&>(c).*op)(); }});
+    return *this;
+  }
+
+ private:
+  template <class C>
+  static Component* find_component(Object& o);
+  ClassInfo& info_;
+};
+
+template <class T>
+constexpr FieldKind kind_of() {
+  if constexpr (std::is_same_v<T, bool>)
+    return FieldKind::Bool;
+  else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::int32_t>)
+    return FieldKind::Int;
+  else if constexpr (std::is_same_v<T, float>)
+    return FieldKind::Float;
+  else if constexpr (std::is_same_v<T, std::string>)
+    return FieldKind::String;
+  else if constexpr (std::is_same_v<T, Sprite>)
+    return FieldKind::Sprite;
+  else if constexpr (std::is_same_v<T, glm::vec2>)
+    return FieldKind::Vec2;
+  else if constexpr (std::is_same_v<T, Prefab>)
+    return FieldKind::Prefab;
+  else if constexpr (std::is_same_v<T, Ref<Object>>)
+    return FieldKind::ObjectRef;
+  else if constexpr (std::is_base_of_v<RefBase, T>)
+    return FieldKind::ComponentRef;
+  else
+    static_assert(sizeof(T) == 0, "field type the scene files cannot hold");
+}
+
+// Registers component class T under `name`; T provides `static void describe(Fields<T>&)`.
+template <class T>
+const ClassInfo& register_class(std::string name) {
+  register_engine_classes();  // game classes refer to engine ones while they describe themselves
+  ClassInfo info;
+  info.name = std::move(name);
+  info.create = [] { return std::make_unique<T>(); };
+  info.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+  Fields<T> fields(info);
+  T::describe(fields);
+  T::class_info = &Registry::get().add(std::move(info));
+  return *T::class_info;
+}
+
+}  // namespace eng
+
+// Registers a game component class under its own name.
+#define SUZUL_COMPONENT(T) \
+  [[maybe_unused]] static const ::eng::ClassInfo& registered_##T = ::eng::register_class<T>(#T)

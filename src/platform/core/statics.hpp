@@ -1,0 +1,79 @@
+#pragma once
+// Shared statics: state that lives from program start to program end and survives scene loads.
+// Each is registered once under its "Class.field" name with its start value, so that a program
+// restart can reset all of them and the driver can print and set them.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/reflect.hpp"
+
+namespace eng {
+
+struct StaticInfo {
+  std::string name;
+  FieldKind kind;
+  void* address;
+  std::function<void()> reset;
+  Component* (*find_on)(Object&) = nullptr;  // reference statics: the component they hold
+  std::string target;
+};
+
+class Statics {
+ public:
+  static Statics& get();
+  void add(StaticInfo info) { all_.push_back(std::move(info)); }
+  void reset_all();
+  const StaticInfo* find(std::string_view name) const;
+  const StaticInfo* at(const void* address) const;
+  const std::vector<StaticInfo>& all() const { return all_; }
+
+ private:
+  std::vector<StaticInfo> all_;
+};
+
+template <class C>
+Component* find_first(Object& o);  // defined with Object
+
+template <class T>
+class Static {
+ public:
+  Static(std::string name, T start) : value_(start), start_(start) {
+    StaticInfo info{
+        std::move(name), kind_of<T>(), &value_, [this] { value_ = start_; }, nullptr, {}};
+    if constexpr (kind_of<T>() == FieldKind::ComponentRef) {
+      using Target = std::remove_cvref_t<decltype(*std::declval<T>())>;
+      info.find_on = [](Object& o) -> Component* { return find_first<Target>(o); };
+      info.target = Target::class_info->name;
+    }
+    Statics::get().add(std::move(info));
+  }
+  Static(const Static&) = delete;
+  Static& operator=(const Static&) = delete;
+
+  operator const T&() const { return value_; }
+  const T& operator*() const { return value_; }
+  const T* operator->() const { return &value_; }
+  Static& operator=(T value) {
+    value_ = std::move(value);
+    return *this;
+  }
+  template <class U>
+  Static& operator+=(U delta) {
+    value_ += delta;
+    return *this;
+  }
+  template <class U>
+  Static& operator-=(U delta) {
+    value_ -= delta;
+    return *this;
+  }
+
+ private:
+  T value_;
+  T start_;
+};
+
+}  // namespace eng

@@ -1,0 +1,57 @@
+#pragma once
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.hpp"
+
+namespace eng {
+
+// Owns every scene object and template, keeps scene order, and carries out spawning and
+// destruction at the moments the frame allows.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Building a scene: objects are created detached, then entered into the scene together.
+  Object& create(std::string name, Object* parent, bool is_template);
+  void enter_scene(Object& root);
+
+  // Copies a template into the scene; `rotation` empty keeps the template's own rotation.
+  Object& spawn(const Object& prototype, glm::vec3 position, std::optional<glm::quat> rotation);
+
+  // Destruction in scaled time; the earliest request counts, a destroyed object is ignored.
+  void destroy(Object& object, double due);
+  void destroy(Component& component);
+  void mark_surviving(Object& object);
+
+  // End of frame: removes what is due at `now`.
+  void sweep(double now);
+  // Scene load: everything that does not survive goes, templates included.
+  void clear(bool keep_survivors);
+
+  const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+  Object* find(std::string_view name, bool active_only) const;
+  Object* find_template(std::string_view name) const;
+
+ private:
+  void remove_now(std::vector<Object*> doomed);
+  void collect_subtree(Object& object, std::vector<Object*>& out) const;
+  Object& clone(const Object& prototype, Object* parent,
+                std::vector<std::pair<const Object*, Object*>>& copies);
+
+  std::vector<std::unique_ptr<Object>> objects_;  // scene order
+  std::vector<std::unique_ptr<Object>> templates_;
+  std::vector<Object*> timed_;  // objects with a delayed destruction pending
+  bool components_doomed_ = false;
+  std::uint64_t next_serial_ = 1;
+};
+
+inline constexpr double kNever = std::numeric_limits<double>::infinity();
+
+}  // namespace eng

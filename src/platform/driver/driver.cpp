@@ -1,0 +1,310 @@
+#include "platform/driver/driver.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/core/field_value.hpp"
+#include "platform/core/guard.hpp"
+#include "platform/core/statics.hpp"
+#include "platform/driver/dump.hpp"
+#include "platform/engine.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/store/catalog.hpp"
+#include "platform/ui/widgets.hpp"
+
+namespace eng {
+
+namespace {
+
+// A line that cannot run.
+struct LineError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::vector<std::string> split(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+template <class T>
+bool parse_number(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+class Driver {
+ public:
+  Driver(Engine& engine, std::ostream& out, const DriverHooks& hooks)
+      : engine_(engine), out_(out), hooks_(hooks) {}
+
+  void run(const std::vector<std::string>& w) {
+    const std::string& command = w[0];
+    static const std::map<std::string, void (Driver::*)(const std::vector<std::string>&)> table{
+        {"load", &Driver::load},
+        {"frame", &Driver::frame},
+        {"run", &Driver::run_seconds},
+        {"dt", &Driver::set_dt},
+        {"tap", &Driver::tap},
+        {"press", &Driver::press},
+        {"call", &Driver::call},
+        {"contact", &Driver::contact},
+        {"set", &Driver::set},
+        {"store", &Driver::store_key},
+        {"ads", &Driver::ads},
+        {"ad", &Driver::ad},
+        {"autoplay", &Driver::autoplay},
+        {"restart", &Driver::restart},
+        {"crash", &Driver::crash},
+        {"dump", &Driver::dump},
+        {"screenshot", &Driver::screenshot}};
+    const auto it = table.find(command);
+    if (it == table.end()) throw LineError("unknown command \"" + command + "\"");
+    (this->*it->second)(w);
+    engine_.apply_pending_load();  // a load asked for between frames takes effect before the next
+  }
+
+ private:
+  static void arity(const std::vector<std::string>& w, std::size_t least, std::size_t most) {
+    if (w.size() - 1 < least || w.size() - 1 > most)
+      throw LineError("\"" + w[0] + "\" takes " +
+                      (least == most ? std::to_string(least)
+                                     : std::to_string(least) + " to " + std::to_string(most)) +
+                      " argument" + (most == 1 ? "" : "s"));
+  }
+
+  void load(const std::vector<std::string>& w) {
+    arity(w, 1, 1);
+    if (!engine_.has_scene(w[1])) throw LineError("unknown scene \"" + w[1] + "\"");
+    engine_.load_now(w[1]);
+  }
+
+  void frames(long long count) {
+    for (long long i = 0; i < count; ++i) {
+      if (autoplay_ && hooks_.autoplay) hooks_.autoplay();
+      engine_.frame(dt_);
+    }
+  }
+
+  void frame(const std::vector<std::string>& w) {
+    arity(w, 0, 1);
+    long long count = 1;
+    if (w.size() == 2 && (!parse_number(w[1], count) || count < 0))
+      throw LineError("frame count must be a whole number of 0 or more: \"" + w[1] + "\"");
+    frames(count);
+  }
+
+  void run_seconds(const std::vector<std::string>& w) {
+    arity(w, 1, 1);
+    double seconds;
+    if (!parse_number(w[1], seconds) || !(seconds >= 0))
+      throw LineError("seconds must be a number of 0 or more: \"" + w[1] + "\"");
+    frames(static_cast<long long>(std::ceil(seconds / dt_ - 1e-9)));
+  }
+
+  void set_dt(const std::vector<std::string>& w) {
+    arity(w, 1, 1);
+    double seconds;
+    if (!parse_number(w[1], seconds) || !(seconds > 0) || !std::isfinite(seconds))
+      throw LineError("dt must be a positive number of seconds: \"" + w[1] + "\"");
+    dt_ = seconds;
+  }
+
+  void tap(const std::vector<std::string>& w) {
+    arity(w, 0, 0);
+    input().tap();
+  }
+
+  void press(const std::vector<std::string>& w) {
+    arity(w, 1, 1);
+    Object* object = engine_.world().find(w[1], true);
+    if (!object) throw LineError("no active object named \"" + w[1] + "\"");
+    Button* button = object->find<Button>();
+    if (!button) throw LineError("object \"" + w[1] + "\" has no button");
+    input().press(*button);
+  }
+
+  void call(const std::vector<std::string>& w) {
+    arity(w, 2, 3);
+    const ClassInfo* info = Registry::get().find(w[1]);
+    if (!info) throw LineError("unknown class \"" + w[1] + "\"");
+    const Operation* op = info->operation(w[2]);
+    if (!op) throw LineError("class \"" + w[1] + "\" has no operation \"" + w[2] + "\"");
+    int value = 0;
+    if (op->takes_int && (w.size() != 4 || !parse_number(w[3], value)))
+      throw LineError("operation \"" + w[2] + "\" takes a whole number");
+    if (!op->takes_int && w.size() == 4)
+      throw LineError("operation \"" + w[2] + "\" takes no argument");
+    Component* target = first_running(*info);
+    if (!target) throw LineError("no enabled " + w[1] + " on an active object");
+    guarded(*target, [&] { op->call(*target, value); });
+  }
+
+  Component* first_running(const ClassInfo& info) const {
+    for (const auto& o : engine_.world().objects()) {
+      if (!o->active()) continue;
+      Component* c = o->find(info);
+      if (c && c->enabled()) return c;
+    }
+    return nullptr;
+  }
+
+  void contact(const std::vector<std::string>& w) {
+    arity(w, 2, 2);
+    Object* object = engine_.world().find(w[1], true);
+    if (!object) throw LineError("no active object named \"" + w[1] + "\"");
+    engine_.queue_contact(*object, w[2]);
+  }
+
+  FieldValue parse_value(FieldKind kind, const std::string& text) const {
+    switch (kind) {
+      case FieldKind::Bool:
+        if (text == "true" || text == "false") return text == "true";
+        break;
+      case FieldKind::Int: {
+        long long v;
+        if (parse_number(text, v)) return v;
+        break;
+      }
+      case FieldKind::Float: {
+        double v;
+        if (parse_number(text, v) && std::isfinite(v)) return v;
+        break;
+      }
+      case FieldKind::String:
+      case FieldKind::Sprite:
+        return text;
+      case FieldKind::Vec2:
+        break;
+      case FieldKind::ObjectRef:
+      case FieldKind::ComponentRef:
+      case FieldKind::Prefab: {
+        if (text == "null") return ObjectName{};
+        World& world = engine_.world();
+        Object* o = kind == FieldKind::Prefab ? world.find_template(text) : world.find(text, false);
+        if (!o) throw LineError("no object named \"" + text + "\"");
+        return ObjectName{o};
+      }
+    }
+    throw LineError("bad value \"" + text + "\": expected " + kind_name(kind));
+  }
+
+  void set(const std::vector<std::string>& w) {
+    if (w.size() == 3) return set_static(w[1], w[2]);
+    arity(w, 4, 4);
+    Object* object = engine_.world().find(w[1], false);
+    if (!object) throw LineError("no object named \"" + w[1] + "\"");
+    const ClassInfo* info = Registry::get().find(w[2]);
+    if (!info) throw LineError("unknown class \"" + w[2] + "\"");
+    Component* c = object->find(*info);
+    if (!c) throw LineError("object \"" + w[1] + "\" has no " + w[2]);
+    const FieldInfo* field = info->field(w[3]);
+    if (!field) throw LineError("class \"" + w[2] + "\" has no field \"" + w[3] + "\"");
+    if (std::string wrong = assign(*c, *field, parse_value(field->kind, w[4])); !wrong.empty())
+      throw LineError("field \"" + w[3] + "\": " + wrong);
+  }
+
+  void set_static(const std::string& name, const std::string& text) {
+    const StaticInfo* s = Statics::get().find(name);
+    if (!s) throw LineError("unknown static \"" + name + "\"");
+    const Slot slot{s->address, s->kind, s->find_on, s->target};
+    if (std::string wrong = eng::assign(slot, parse_value(s->kind, text)); !wrong.empty())
+      throw LineError("static \"" + name + "\": " + wrong);
+  }
+
+  void store_key(const std::vector<std::string>& w) {
+    arity(w, 2, 2);
+    const KeySpec* key = find_key(w[1]);
+    if (!key) throw LineError("unknown store key \"" + w[1] + "\"");
+    if (key->is_int) {
+      std::int32_t v;
+      if (!parse_number(w[2], v)) throw LineError("key \"" + w[1] + "\" holds a whole number");
+      engine_.store().set_value(w[1], v);
+    } else {
+      float v;
+      if (!parse_number(w[2], v) || !std::isfinite(v))
+        throw LineError("key \"" + w[1] + "\" holds a number");
+      engine_.store().set_value(w[1], v);
+    }
+  }
+
+  void ads(const std::vector<std::string>& w) {
+    arity(w, 1, 1);
+    if (w[1] != "auto" && w[1] != "manual" && w[1] != "fail")
+      throw LineError("ads takes auto, manual or fail");
+    engine_.set_ads_mode(w[1]);
+  }
+
+  void ad(const std::vector<std::string>& w) {
+    arity(w, 1, 1);
+    if (w[1] != "fill" && w[1] != "fail" && w[1] != "reward" && w[1] != "close")
+      throw LineError("ad takes fill, fail, reward or close");
+    engine_.ad_command(w[1]);
+  }
+
+  void autoplay(const std::vector<std::string>& w) {
+    arity(w, 1, 1);
+    if (w[1] != "on" && w[1] != "off") throw LineError("autoplay takes on or off");
+    autoplay_ = w[1] == "on";
+  }
+
+  void restart(const std::vector<std::string>& w) {
+    arity(w, 0, 0);
+    hooks_.restart ? hooks_.restart(false) : engine_.restart(false);
+  }
+
+  void crash(const std::vector<std::string>& w) {
+    arity(w, 0, 0);
+    hooks_.restart ? hooks_.restart(true) : engine_.restart(true);
+  }
+
+  void dump(const std::vector<std::string>& w) {
+    arity(w, 0, 0);
+    out_ << dump_state(engine_) << '\n';
+    out_.flush();
+  }
+
+  void screenshot(const std::vector<std::string>& w) {
+    arity(w, 1, 1);
+    if (!hooks_.screenshot) throw LineError("screenshots are not available in this build");
+    if (std::string wrong = hooks_.screenshot(w[1]); !wrong.empty()) throw LineError(wrong);
+  }
+
+  Engine& engine_;
+  std::ostream& out_;
+  const DriverHooks& hooks_;
+  double dt_ = 1.0 / 60.0;
+  bool autoplay_ = false;
+};
+
+}  // namespace
+
+int run_script(Engine& engine, std::istream& script, std::ostream& out, std::ostream& err,
+               const DriverHooks& hooks) {
+  Driver driver(engine, out, hooks);
+  std::string line;
+  for (int number = 1; std::getline(script, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto words = split(line);
+    if (words.empty() || words[0].starts_with('#')) continue;
+    if (words[0] == "quit") break;
+    try {
+      driver.run(words);
+    } catch (const std::exception& e) {
+      err << "error: line " << number << ": " << e.what() << '\n';
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace eng

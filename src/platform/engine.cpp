@@ -1,0 +1,235 @@
+#include "platform/engine.hpp"
+
+#include <stdexcept>
+
+#include "platform/audio/audio_source.hpp"
+#include "platform/core/guard.hpp"
+#include "platform/core/statics.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/system/events.hpp"
+#include "platform/system/random.hpp"
+#include "platform/system/services.hpp"
+#include "platform/time/clock.hpp"
+#include "platform/ui/widgets.hpp"
+
+namespace eng {
+
+namespace {
+Engine* current = nullptr;
+}  // namespace
+
+Engine& engine() {
+  if (!current) throw std::logic_error("no engine is running");
+  return *current;
+}
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), scenes_(options_.scenes), world_(std::make_unique<World>()) {
+  if (current) throw std::logic_error("only one engine runs at a time");
+  register_engine_classes();
+  reset_program_state();
+  store_ = std::make_unique<Store>(options_.store);
+  current = this;
+}
+
+Engine::~Engine() {
+  scheduler_.clear();
+  world_->clear(false);
+  physics().reset();
+  current = nullptr;
+}
+
+void Engine::reset_program_state() {
+  clock() = Clock{};
+  Statics::get().reset_all();
+  random().seed(options_.seed);
+  input().reset();
+  set_volume(1.0f);
+  clear_quit_request();
+  scene_.clear();
+  pending_load_.reset();
+  posted_.clear();
+  queued_contacts_.clear();
+  ads_mode_ = "auto";
+}
+
+void Engine::frame(double dt) {
+  in_frame_ = true;
+  Clock& c = clock();
+  ++c.frame;
+  input().begin_frame();
+  c.unscaled_delta = dt;
+  c.unscaled_time += dt;
+  const double scaled = dt * c.time_scale;
+  c.delta = static_cast<float>(scaled);
+  c.game_time += scaled;
+  start_pass();
+  physics().advance(c.delta);
+  deliver_queued_contacts();
+  update_pass();
+  scheduler_.run(c.game_time, c.frame);
+  run_buttons_and_events();
+  world_->sweep(c.game_time);
+  in_frame_ = false;
+  apply_pending_load();
+  store_->end_frame(c.unscaled_time);
+}
+
+void Engine::start_pass() {
+  // Objects that start hooks activate start in the same pass, whatever their place in order.
+  for (bool again = true; again;) {
+    again = false;
+    const auto& objects = world_->objects();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      Object& object = *objects[i];
+      if (!object.active()) continue;
+      for (std::size_t k = 0; k < object.components().size(); ++k) {
+        Component& c = *object.components()[k];
+        if (c.started() || !c.running()) continue;
+        c.started_ = true;
+        again = true;
+        guarded(c, [&] { c.start(); });
+      }
+    }
+  }
+}
+
+void Engine::update_pass() {
+  const auto& objects = world_->objects();
+  const std::size_t count = objects.size();  // what this pass spawns waits for the next frame
+  for (std::size_t i = 0; i < count; ++i) {
+    Object& object = *objects[i];
+    if (!object.active()) continue;
+    const auto& components = object.components();
+    for (std::size_t k = 0; k < components.size(); ++k) {
+      Component& c = *components[k];
+      if (c.started() && c.running()) guarded(c, [&] { c.update(); });
+    }
+  }
+}
+
+void Engine::run_buttons_and_events() {
+  for (const Ref<Button>& button : input().take_clicks())
+    if (Button* b = button.get(); b && b->running()) guarded(*b, [&] { b->click(); });
+  std::vector<Posted> posted;
+  posted.swap(posted_);
+  for (Posted& p : posted)
+    if (Component* owner = p.owner.get()) guarded(*owner, p.handler);
+}
+
+void Engine::queue_contact(Object& object, std::string tag) {
+  queued_contacts_.emplace_back(Ref<Object>(&object), std::move(tag));
+}
+
+void Engine::deliver_queued_contacts() {
+  if (queued_contacts_.empty()) return;
+  Object source("(contact)");
+  source.add(std::make_unique<Collider>());
+  auto& other = static_cast<Collider&>(*source.components().back());
+  auto queued = std::move(queued_contacts_);
+  queued_contacts_.clear();
+  for (auto& [target, tag] : queued) {
+    other.tag = tag;
+    Object* receiver = target.get();
+    if (!receiver || !receiver->active()) continue;
+    const auto& list = receiver->components();
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (Component& c = *list[i]; c.running()) guarded(c, [&] { c.on_trigger(other); });
+  }
+}
+
+void Engine::post(Component& owner, std::function<void()> handler) {
+  if (in_frame_) {
+    posted_.push_back({Ref<Component>(&owner), std::move(handler)});
+    return;
+  }
+  guarded(owner, handler);
+  apply_pending_load();
+}
+
+bool Engine::has_scene(const std::string& scene) const {
+  return scenes_.exists(scene);
+}
+
+void Engine::request_load(std::string scene) {
+  if (!scenes_.exists(scene)) throw std::runtime_error("no scene named \"" + scene + "\"");
+  pending_load_ = std::move(scene);
+}
+
+void Engine::apply_pending_load() {
+  if (!pending_load_) return;
+  std::string scene = std::move(*pending_load_);
+  pending_load_.reset();
+  load_now(scene);
+}
+
+void Engine::load_now(const std::string& scene) {
+  const SceneDesc& desc = scenes_.get(scene);  // a faulty file fails before anything is lost
+  store_->commit();
+  world_->clear(true);
+  scheduler_.drop_stale();
+  build_scene(desc, *world_);
+  scene_ = scene;
+  events().add(EventKind::Scene, scene);
+}
+
+void Engine::restart(bool crash) {
+  if (crash) store_->crash();
+  scheduler_.clear();
+  world_->clear(false);
+  physics().reset();
+  store_.reset();  // a normal quit commits everything here
+  reset_program_state();
+  store_ = std::make_unique<Store>(options_.store);
+}
+
+// ---- what game code uses
+
+Object& spawn(const Prefab& prototype, const Object& at) {
+  Object& copy = engine().world().spawn(*prototype, at.position(), at.rotation());
+  events().add(EventKind::Spawn, {}, copy.name(), copy.serial(), copy.copy_of());
+  return copy;
+}
+
+Object& spawn(const Prefab& prototype, glm::vec3 position) {
+  Object& copy = engine().world().spawn(*prototype, position, glm::quat(1, 0, 0, 0));
+  events().add(EventKind::Spawn, {}, copy.name(), copy.serial(), copy.copy_of());
+  return copy;
+}
+
+void destroy(Object& object, float delay) {
+  engine().world().destroy(object, clock().game_time + delay);
+}
+
+void destroy(const RefBase& ref, float delay) {
+  if (!ref.handle()) throw BrokenRef{&ref, true};
+  Live* thing = ref.live();
+  if (!thing) return;
+  if (auto* component = dynamic_cast<Component*>(thing))
+    engine().world().destroy(*component);
+  else
+    destroy(thing->owner(), delay);
+}
+
+void destroy_component(const RefBase& component) {
+  destroy(component);
+}
+
+void mark_surviving(Object& object) {
+  engine().world().mark_surviving(object);
+}
+
+void load_scene(std::string scene) {
+  engine().request_load(std::move(scene));
+}
+
+void start_routine(Component& owner, Routine routine) {
+  engine().scheduler().adopt(owner, std::move(routine));
+}
+
+Store& store() {
+  return engine().store();
+}
+
+}  // namespace eng

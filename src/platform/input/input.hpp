@@ -1,0 +1,54 @@
+#pragma once
+// The primary pointer (mouse button, touch, Space) and on-screen buttons. Presses arriving
+// between frames are latched at the start of the next frame.
+#include <functional>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/handle.hpp"
+
+namespace eng {
+
+class Button;
+
+class Input {
+ public:
+  // Window side, in window pixels; `hit` finds the button under a point.
+  void pointer_down(glm::vec2 at);
+  void pointer_up(glm::vec2 at);
+  void set_hit_test(std::function<Button*(glm::vec2)> hit) { hit_ = std::move(hit); }
+
+  // Driver side: a tap off every button, or a press on one, spread over the next two frames.
+  void tap();
+  void press(Button& button);
+
+  // Frame side.
+  void begin_frame();
+  bool went_down() const { return went_down_; }
+  bool held() const { return held_; }
+  // Buttons whose press was released this frame, in order; handed over once.
+  std::vector<Ref<Button>> take_clicks();
+  void reset();
+
+ private:
+  struct Pending {
+    bool down;
+    Ref<Button> button;
+    bool scripted;  // from the driver: a release always counts as a click
+  };
+  std::vector<Pending> pending_;
+  std::vector<Ref<Button>> clicks_;
+  std::function<Button*(glm::vec2)> hit_;
+  Ref<Button> pressed_;
+  bool went_down_ = false;
+  bool held_ = false;
+  bool release_next_frame_ = false;
+};
+
+Input& input();
+inline bool pointer_went_down() {
+  return input().went_down();
+}
+
+}  // namespace eng

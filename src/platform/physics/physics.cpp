@@ -1,0 +1,260 @@
+#include "platform/physics/physics.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/box2d.h>
+
+#include "platform/core/guard.hpp"
+#include "platform/core/object.hpp"
+
+namespace eng {
+
+namespace {
+
+constexpr float kGravity = -9.81f;
+
+std::uintptr_t pack(Handle h) {
+  return (std::uintptr_t{h.index} << 32) | h.generation;
+}
+Handle unpack(std::uintptr_t v) {
+  return {static_cast<std::uint32_t>(v >> 32), static_cast<std::uint32_t>(v & 0xffffffffu)};
+}
+
+b2Vec2 to_b2(glm::vec2 v) {
+  return {v.x, v.y};
+}
+float radians_on_screen(const Object& o) {
+  return o.screen_angle() * 3.14159265f / 180.0f;
+}
+
+b2Body* create_body(b2World& world, const Object& object, b2BodyType type) {
+  b2BodyDef def;
+  def.type = type;
+  def.position = to_b2(glm::vec2(object.position()));
+  def.angle = radians_on_screen(object);
+  def.fixedRotation = true;
+  def.allowSleep = false;
+  def.bullet = false;
+  def.enabled = object.active();
+  return world.CreateBody(&def);
+}
+
+}  // namespace
+
+struct Physics::ContactQueue : b2ContactListener {
+  std::vector<std::pair<Handle, Handle>> begun;
+  void BeginContact(b2Contact* contact) override {
+    begun.emplace_back(unpack(contact->GetFixtureA()->GetUserData().pointer),
+                       unpack(contact->GetFixtureB()->GetUserData().pointer));
+  }
+};
+
+Physics::Physics() {
+  reset();
+}
+Physics::~Physics() = default;
+
+Physics& physics() {
+  static Physics instance;
+  return instance;
+}
+
+void Physics::reset() {
+  contacts_ = std::make_unique<ContactQueue>();
+  world_ = std::make_unique<b2World>(b2Vec2(0.0f, kGravity));
+  world_->SetContactListener(contacts_.get());
+  bodies_.clear();
+  loose_colliders_.clear();
+  accumulator_ = 0;
+}
+
+void Physics::advance(float scaled_delta) {
+  accumulator_ += scaled_delta;
+  int steps = 0;
+  while (accumulator_ >= kStep - 1e-6 && steps < kMaxStepsPerFrame) {
+    step();
+    accumulator_ -= kStep;
+    ++steps;
+  }
+  // A frame too long for the step budget drops the rest instead of spiralling.
+  if (steps == kMaxStepsPerFrame) accumulator_ = std::min<double>(accumulator_, kStep);
+}
+
+void Physics::sync_loose_colliders() {
+  for (Collider* c : loose_colliders_) {
+    const Object& o = c->object();
+    c->own_body_->SetTransform(to_b2(glm::vec2(o.position())), radians_on_screen(o));
+  }
+}
+
+void Physics::step() {
+  for (Rigidbody* body : bodies_) body->push_transform();
+  sync_loose_colliders();
+  world_->Step(kStep, 8, 3);
+  for (Rigidbody* body : bodies_) body->pull_transform();
+  deliver_contacts();
+}
+
+void Physics::deliver_contacts() {
+  auto begun = std::move(contacts_->begun);
+  contacts_->begun.clear();
+  auto deliver = [](Handle to, Handle from) {
+    auto* receiver = static_cast<Collider*>(slots().get(to));
+    auto* other = static_cast<Collider*>(slots().get(from));
+    if (!receiver || !other) return;
+    const auto& list = receiver->object().components();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      Component& c = *list[i];
+      if (c.running() && other->running()) guarded(c, [&] { c.on_trigger(*other); });
+    }
+  };
+  for (const auto& [a, b] : begun) {
+    deliver(a, b);
+    deliver(b, a);
+  }
+}
+
+// ---- Rigidbody
+
+Rigidbody::Rigidbody(const Rigidbody& other)
+    : Behaviour<Rigidbody>(other),
+      type(other.type),
+      mass(other.mass),
+      gravity_scale(other.gravity_scale),
+      velocity(other.velocity) {}
+
+Rigidbody::~Rigidbody() = default;
+
+void Rigidbody::describe(Fields<Rigidbody>& f) {
+  f("type", &Rigidbody::type)("mass", &Rigidbody::mass)("gravity_scale", &Rigidbody::gravity_scale)(
+      "velocity", &Rigidbody::velocity);
+}
+
+void Rigidbody::ensure_body() {
+  if (body_) return;
+  body_ =
+      create_body(physics().world(), object(), type == "static" ? b2_staticBody : b2_dynamicBody);
+  body_->SetGravityScale(gravity_scale);
+  body_->SetLinearVelocity(to_b2(velocity));
+  synced_position_ = glm::vec2(object().position());
+  synced_angle_ = object().screen_angle();
+}
+
+void Rigidbody::attach() {
+  ensure_body();
+  for (const auto& c : object().components())
+    if (auto* collider = dynamic_cast<Collider*>(c.get())) collider->create_fixture(*body_);
+  b2MassData mass_data{std::max(mass, 1e-4f), {0, 0}, 0};
+  body_->SetMassData(&mass_data);
+  physics().bodies_.push_back(this);
+}
+
+void Rigidbody::detach() {
+  std::erase(physics().bodies_, this);
+  if (!body_) return;
+  for (const auto& c : object().components())
+    if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->fixture_)
+      collider->fixture_ = nullptr;
+  physics().world().DestroyBody(body_);
+  body_ = nullptr;
+}
+
+void Rigidbody::activity_changed() {
+  if (body_) body_->SetEnabled(object().active() && enabled());
+}
+
+glm::vec2 Rigidbody::current_velocity() const {
+  if (!body_) return velocity;
+  const b2Vec2 v = body_->GetLinearVelocity();
+  return {v.x, v.y};
+}
+
+void Rigidbody::set_velocity(glm::vec2 v) {
+  velocity = v;
+  if (body_) body_->SetLinearVelocity(to_b2(v));
+}
+
+void Rigidbody::add_force(glm::vec2 force) {
+  if (body_) body_->ApplyForceToCenter(to_b2(force), true);
+}
+
+void Rigidbody::push_transform() {
+  const glm::vec2 position(object().position());
+  const float angle = object().screen_angle();
+  if (position == synced_position_ && angle == synced_angle_) return;
+  body_->SetTransform(to_b2(position), angle * 3.14159265f / 180.0f);
+  synced_position_ = position;
+  synced_angle_ = angle;
+}
+
+void Rigidbody::pull_transform() {
+  if (body_->GetType() != b2_dynamicBody || !body_->IsEnabled()) return;
+  const b2Vec2 p = body_->GetPosition();
+  const glm::vec3 now = object().position();
+  object().set_position({p.x, p.y, now.z});
+  synced_position_ = {p.x, p.y};
+}
+
+// ---- Collider
+
+Collider::Collider(const Collider& other)
+    : Behaviour<Collider>(other),
+      tag(other.tag),
+      size(other.size),
+      radius(other.radius),
+      offset(other.offset) {}
+
+Collider::~Collider() = default;
+
+void Collider::describe(Fields<Collider>& f) {
+  f("tag", &Collider::tag)("size", &Collider::size)("radius", &Collider::radius)("offset",
+                                                                                 &Collider::offset);
+}
+
+Rigidbody* Collider::rigidbody() const {
+  return object().find<Rigidbody>();
+}
+
+void Collider::create_fixture(b2Body& body) {
+  if (fixture_) return;
+  b2PolygonShape box;
+  b2CircleShape circle;
+  b2FixtureDef def;
+  if (radius > 0) {
+    circle.m_radius = radius;
+    circle.m_p = to_b2(offset);
+    def.shape = &circle;
+  } else {
+    box.SetAsBox(size.x / 2, size.y / 2, to_b2(offset), 0);
+    def.shape = &box;
+  }
+  def.isSensor = true;
+  def.density = 0;
+  def.userData.pointer = pack(handle());
+  fixture_ = body.CreateFixture(&def);
+}
+
+void Collider::attach() {
+  if (rigidbody()) return;  // the rigid body attaches its colliders
+  own_body_ = create_body(physics().world(), object(), b2_staticBody);
+  create_fixture(*own_body_);
+  physics().loose_colliders_.push_back(this);
+}
+
+void Collider::detach() {
+  if (own_body_) {
+    std::erase(physics().loose_colliders_, this);
+    physics().world().DestroyBody(own_body_);
+    own_body_ = nullptr;
+  } else if (fixture_) {
+    if (Rigidbody* body = rigidbody(); body && body->body()) body->body()->DestroyFixture(fixture_);
+  }
+  fixture_ = nullptr;
+}
+
+void Collider::activity_changed() {
+  if (own_body_) own_body_->SetEnabled(object().active() && enabled());
+}
+
+}  // namespace eng

@@ -1,0 +1,112 @@
+#pragma once
+// Box2D behind the game's rigid bodies and trigger colliders. Every collider is a sensor with a
+// tag; contacts that begin during a fixed step are delivered after it, in order.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/component.hpp"
+
+class b2Body;
+class b2Fixture;
+class b2World;
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+
+class Physics {
+ public:
+  static constexpr float kStep = 0.02f;
+  static constexpr int kMaxStepsPerFrame = 8;
+
+  Physics();
+  ~Physics();
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
+
+  // Runs the fixed steps that `scaled_delta` pays for, delivering contacts after each.
+  void advance(float scaled_delta);
+  void reset();  // a fresh world (program restart)
+  b2World& world() { return *world_; }
+
+ private:
+  friend class Rigidbody;
+  friend class Collider;
+  void step();
+  void deliver_contacts();
+  void sync_loose_colliders();
+  struct ContactQueue;
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<ContactQueue> contacts_;
+  std::vector<Rigidbody*> bodies_;          // attached rigid bodies
+  std::vector<Collider*> loose_colliders_;  // attached colliders with a static body of their own
+  double accumulator_ = 0;
+};
+
+Physics& physics();
+
+// A body in the physics world. Dynamic bodies move under gravity × gravity_scale; "static"
+// bodies stay where their object is put.
+class Rigidbody : public Behaviour<Rigidbody> {
+ public:
+  std::string type = "dynamic";  // dynamic, static
+  float mass = 1.0f;
+  float gravity_scale = 1.0f;
+  glm::vec2 velocity{0.0f};  // in the scene file: the starting velocity
+
+  Rigidbody() = default;
+  Rigidbody(const Rigidbody& other);
+  ~Rigidbody() override;
+  static void describe(Fields<Rigidbody>& f);
+
+  glm::vec2 current_velocity() const;
+  void set_velocity(glm::vec2 v);
+  // Continuous-force mode: acts during the next fixed step.
+  void add_force(glm::vec2 force);
+
+  void attach() override;
+  void detach() override;
+  void activity_changed() override;
+  b2Body* body() const { return body_; }
+  void ensure_body();
+  void push_transform();  // object → body, when game code moved the object
+  void pull_transform();  // body → object, after a step
+
+ private:
+  b2Body* body_ = nullptr;
+  glm::vec2 synced_position_{0.0f};
+  float synced_angle_ = 0;
+};
+
+// A trigger collider: a box (size) or a circle (radius > 0), offset from its object.
+class Collider : public Behaviour<Collider> {
+ public:
+  std::string tag;
+  glm::vec2 size{1.0f, 1.0f};
+  float radius = 0;
+  glm::vec2 offset{0.0f};
+
+  Collider() = default;
+  Collider(const Collider& other);
+  ~Collider() override;
+  static void describe(Fields<Collider>& f);
+
+  void attach() override;
+  void detach() override;
+  void activity_changed() override;
+  void create_fixture(b2Body& body);
+  void drop_fixture();
+  Rigidbody* rigidbody() const;
+
+ private:
+  friend class Physics;
+  friend class Rigidbody;
+  b2Fixture* fixture_ = nullptr;
+  b2Body* own_body_ = nullptr;  // without a rigid body on its object: a static body of its own
+};
+
+}  // namespace eng

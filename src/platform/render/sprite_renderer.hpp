@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/component.hpp"
+
+namespace eng {
+
+// A picture in the world, centred on its object, `size` world units large.
+class SpriteRenderer : public Behaviour<SpriteRenderer> {
+ public:
+  Sprite sprite;
+  glm::vec2 size{1.0f, 1.0f};
+  int order = 0;  // drawing order: higher on top
+  std::string color = "#ffffff";
+  static void describe(Fields<SpriteRenderer>& f) {
+    f("sprite", &SpriteRenderer::sprite)("size", &SpriteRenderer::size)(
+        "order", &SpriteRenderer::order)("color", &SpriteRenderer::color);
+  }
+};
+
+// The world camera: orthographic, `height` world units tall, centred on its object.
+class Camera : public Behaviour<Camera> {
+ public:
+  float height = 10.0f;
+  std::string background = "#000000";
+  static void describe(Fields<Camera>& f) {
+    f("height", &Camera::height)("background", &Camera::background);
+  }
+};
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+// What happened, in order: read by the headless driver's dump, printed in the window where useful.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class EventKind { Log, Sound, Trigger, Spawn, Destroy, Scene, Url, Quit, Ad, Error };
+
+struct Event {
+  std::int64_t frame;
+  EventKind kind;
+  std::string text;      // log text, error text, scene name, url, ad "what", trigger name, clip
+  std::string object;    // object name (sound, trigger, destroy)
+  std::uint64_t id = 0;  // spawn, destroy: the object's id
+  std::string copy_of;   // spawn
+};
+
+class Events {
+ public:
+  static constexpr std::size_t kLimit = 10000;
+  void add(EventKind kind, std::string text, std::string object = {}, std::uint64_t id = 0,
+           std::string copy_of = {});
+  // Hands over what was recorded since the last take.
+  std::vector<Event> take();
+  std::size_t dropped() const { return dropped_; }
+  bool echo_to_stderr = false;
+
+ private:
+  std::vector<Event> events_;
+  std::size_t dropped_ = 0;
+};
+
+Events& events();
+
+// Game code's debug log.
+void log(std::string text);
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+#include "platform/system/services.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/system/events.hpp"
+
+extern char** environ;
+
+namespace eng {
+
+namespace {
+bool quit_flag = false;
+bool links_open = false;
+std::vector<pid_t> openers;  // reaped without waiting, so a slow browser never stalls a frame
+
+void reap_openers() {
+  std::erase_if(openers, [](pid_t pid) {
+    int status;
+    return waitpid(pid, &status, WNOHANG) != 0;
+  });
+}
+
+bool allowed(std::string_view url) {
+  const bool scheme = url.starts_with("https://") || url.starts_with("http://");
+  for (char c : url)
+    if (static_cast<unsigned char>(c) <= ' ') return false;
+  return scheme;
+}
+}  // namespace
+
+bool open_url(std::string_view url) {
+  if (!allowed(url)) {
+    events().add(EventKind::Error,
+                 "refused to open a link that is not http or https: " + std::string(url));
+    return false;
+  }
+  events().add(EventKind::Url, std::string(url));
+  if (!links_open) return true;
+  std::string target(url);
+  char program[] = "xdg-open";
+  char* argv[] = {program, target.data(), nullptr};
+  reap_openers();
+  pid_t child;
+  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) return false;
+  openers.push_back(child);
+  return true;
+}
+
+void quit_game() {
+  quit_flag = true;
+  events().add(EventKind::Quit, "");
+}
+bool quit_requested() {
+  return quit_flag;
+}
+void clear_quit_request() {
+  quit_flag = false;
+}
+void set_links_open(bool open) {
+  links_open = open;
+}
+
+}  // namespace eng

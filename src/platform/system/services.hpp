@@ -1,0 +1,16 @@
+#pragma once
+#include <string_view>
+
+namespace eng {
+
+// Opens an http or https link in the player's browser, never through a shell. Other schemes are
+// refused (false), and every attempt is recorded.
+bool open_url(std::string_view url);
+// Asks the game to end after this frame.
+void quit_game();
+bool quit_requested();
+void clear_quit_request();
+// Headless runs only record links; windows open them.
+void set_links_open(bool open);
+
+}  // namespace eng

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+
+namespace eng {
+
+// The frame's view of time. Game time is scaled and survives scene loads; the time scale is global.
+struct Clock {
+  std::int64_t frame = 0;
+  double game_time = 0;      // scaled seconds since program start
+  double unscaled_time = 0;  // sum of unscaled steps
+  float delta = 0;           // this frame's scaled step
+  double unscaled_delta = 1.0 / 60.0;
+  float time_scale = 1;
+};
+
+Clock& clock();
+
+// Game code's view.
+inline float delta_time() {
+  return clock().delta;
+}
+inline float game_time() {
+  return static_cast<float>(clock().game_time);
+}
+inline float time_scale() {
+  return clock().time_scale;
+}
+inline void set_time_scale(float scale) {
+  clock().time_scale = scale;
+}
+
+}  // namespace eng

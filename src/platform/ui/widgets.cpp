@@ -1,0 +1,24 @@
+#include "platform/ui/widgets.hpp"
+
+#include <stdexcept>
+
+#include "platform/core/guard.hpp"
+#include "platform/core/object.hpp"
+
+namespace eng {
+
+void Button::click() {
+  if (operation.empty()) return;
+  const auto dot = operation.find('.');
+  const ClassInfo* target_class =
+      dot == std::string::npos ? nullptr : Registry::get().find(operation.substr(0, dot));
+  const Operation* op = target_class ? target_class->operation(operation.substr(dot + 1)) : nullptr;
+  if (!op) throw std::runtime_error("no operation \"" + operation + "\"");
+  Object& receiver = *target;
+  Component* component = receiver.find(*target_class);
+  if (!component)
+    throw std::runtime_error("object \"" + receiver.name() + "\" has no " + target_class->name);
+  guarded(*component, [&] { op->call(*component, value); });
+}
+
+}  // namespace eng

@@ -1,0 +1,69 @@
+#pragma once
+// The on-screen interface: objects under a canvas, laid out on a 1080×1920 reference canvas
+// that is scaled to fit the window, each placed relative to an anchor of its parent.
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/component.hpp"
+
+namespace eng {
+
+class Canvas : public Behaviour<Canvas> {
+ public:
+  int order = 0;  // canvases drawn later are on top
+  static void describe(Fields<Canvas>& f) { f("order", &Canvas::order); }
+};
+
+// Where a UI object sits: its position (the object's) is an offset in reference pixels from
+// `anchor` of the parent's rectangle; `size` is in reference pixels too.
+class Rect : public Behaviour<Rect> {
+ public:
+  std::string anchor = "center";  // center, top, bottom, left, right, top_left, …, stretch
+  glm::vec2 size{100.0f, 100.0f};
+  static void describe(Fields<Rect>& f) { f("anchor", &Rect::anchor)("size", &Rect::size); }
+};
+
+class Text : public Behaviour<Text> {
+ public:
+  std::string text;
+  float font_size = 64.0f;
+  std::string color = "#ffffff";
+  std::string align = "center";  // left, center, right
+  bool bold = true;
+  static void describe(Fields<Text>& f) {
+    f("text", &Text::text)("font_size", &Text::font_size)("color", &Text::color)(
+        "align", &Text::align)("bold", &Text::bold);
+  }
+};
+
+// A picture on the interface; `fill` below 1 shows only that share of it (clamped to 0..1).
+class Image : public Behaviour<Image> {
+ public:
+  Sprite sprite;
+  float fill = 1.0f;
+  std::string fill_method = "horizontal";  // horizontal, vertical
+  std::string color = "#ffffff";
+  static void describe(Fields<Image>& f) {
+    f("sprite", &Image::sprite)("fill", &Image::fill)("fill_method", &Image::fill_method)(
+        "color", &Image::color);
+  }
+};
+
+// A touch target bound to an operation of a component: "Class.operation" on the first component
+// of that class on `target`, with `value` as its int argument.
+class Button : public Behaviour<Button> {
+ public:
+  Sprite sprite;
+  Ref<Object> target;
+  std::string operation;
+  int value = 0;
+  static void describe(Fields<Button>& f) {
+    f("sprite", &Button::sprite)("target", &Button::target)("operation", &Button::operation)(
+        "value", &Button::value);
+  }
+  // Runs the binding (step 7 of the frame).
+  void click();
+};
+
+}  // namespace eng
