@@ -1,0 +1,271 @@
+#include "platform/store/store.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "platform/store/sqlite_file.hpp"
+
+// Off for builds without threads (the browser): changes then go to the disk inline.
+#ifndef SUZUL_STORE_THREADS
+#define SUZUL_STORE_THREADS 1
+#endif
+#if SUZUL_STORE_THREADS
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
+
+namespace eng {
+namespace {
+
+constexpr double kHandOffInterval = 0.1;
+// Six 1/60 s frames add up to a hair under 0.1 s.
+constexpr double kTimeSlack = 1e-9;
+
+std::int32_t rounded(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(std::lround(value));
+}
+
+std::int32_t as_int(const StoreValue& value) {
+  if (const auto* number = std::get_if<std::int32_t>(&value)) return *number;
+  return rounded(std::get<float>(value));
+}
+
+float as_float(const StoreValue& value) {
+  if (const auto* number = std::get_if<float>(&value)) return *number;
+  return static_cast<float>(std::get<std::int32_t>(value));
+}
+
+StoreValue in_type_of(const StoreValue& held, const StoreValue& value) {
+  if (std::holds_alternative<std::int32_t>(held)) return as_int(value);
+  return as_float(value);
+}
+
+void put(StoreValues& values, std::string_view key, const StoreValue& value) {
+  if (auto found = values.find(key); found != values.end()) {
+    found->second = value;
+  } else {
+    values.emplace(key, value);
+  }
+}
+
+// The newer value of a key wins.
+void merge_newer(StoreValues& older, StoreValues&& newer) {
+  newer.merge(older);
+  older = std::move(newer);
+}
+
+}  // namespace
+
+// Puts handed-off changes into the file. With threads it works on a thread of its own, so that no
+// frame waits for the disk, and SQLite's automatic checkpoints happen there too. Changes that pile
+// up while it writes go in together, as one transaction.
+class Store::Writer {
+ public:
+  explicit Writer(const std::filesystem::path& file) : file_(file) {
+#if SUZUL_STORE_THREADS
+    thread_ = std::thread([this] { run(); });
+#endif
+  }
+  ~Writer() {
+    finish();
+  }
+
+  void hand_off(StoreValues changes) {
+#if SUZUL_STORE_THREADS
+    {
+      std::lock_guard lock(mutex_);
+      merge_newer(queued_, std::move(changes));
+    }
+    wake_.notify_one();
+#else
+    write(std::move(changes));
+#endif
+  }
+
+  // When this returns, everything handed off is in the file or was refused; nothing more is
+  // written after it.
+  void finish() {
+    if (finished_) return;
+    finished_ = true;
+#if SUZUL_STORE_THREADS
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+#endif
+    if (!refused_.empty()) write({});
+  }
+
+  void close_as_if_killed() {
+    finish();
+    file_.skip_checkpoint_on_close();
+  }
+
+  std::optional<std::string> take_refusal() {
+#if SUZUL_STORE_THREADS
+    std::lock_guard lock(mutex_);
+#endif
+    if (refusal_.empty()) return std::nullopt;
+    return std::exchange(refusal_, {});
+  }
+
+ private:
+  // A refused batch goes again with the next one, so nothing is lost to a full disk or a lock.
+  void write(StoreValues changes) {
+    merge_newer(refused_, std::move(changes));
+    try {
+      file_.write(refused_);
+      refused_.clear();
+    } catch (const StoreError& error) {
+#if SUZUL_STORE_THREADS
+      std::lock_guard lock(mutex_);
+#endif
+      refusal_ = error.what();
+    }
+  }
+
+#if SUZUL_STORE_THREADS
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+      if (queued_.empty()) return;
+      StoreValues changes = std::exchange(queued_, {});
+      lock.unlock();
+      write(std::move(changes));
+      lock.lock();
+    }
+  }
+#endif
+
+  SqliteFile file_;
+  StoreValues refused_;  // only the writing side touches it
+  std::string refusal_;
+  bool finished_ = false;
+#if SUZUL_STORE_THREADS
+  std::mutex mutex_;  // guards queued_, stopping_ and refusal_
+  std::condition_variable wake_;
+  StoreValues queued_;
+  bool stopping_ = false;
+  std::thread thread_;
+#endif
+};
+
+Store::Store(const std::filesystem::path& file) : path_(file) {
+  FileCheck check = check_store_file(file);
+  if (!check.usable) {
+    const std::filesystem::path aside = move_aside(file);
+    notice_ = "store: " + file.string() + " " + check.problem + "; moved it to " + aside.string() +
+              " and started empty";
+  }
+  values_ = std::move(check.values);
+  writer_ = std::make_unique<Writer>(file);
+}
+
+Store::~Store() {
+  if (!writer_) return;
+  hand_off();
+  writer_->finish();
+  if (auto refusal = writer_->take_refusal()) {
+    std::fprintf(stderr, "%s; the last changes are lost\n", refusal->c_str());
+  }
+}
+
+std::int32_t Store::get(Key<std::int32_t> key) const {
+  const auto found = values_.find(key.name);
+  return found == values_.end() ? 0 : as_int(found->second);
+}
+
+float Store::get(Key<float> key) const {
+  const auto found = values_.find(key.name);
+  return found == values_.end() ? 0.0f : as_float(found->second);
+}
+
+std::optional<StoreValue> Store::find(std::string_view name) const {
+  const auto found = values_.find(name);
+  if (found == values_.end()) return std::nullopt;
+  return found->second;
+}
+
+void Store::set_value(std::string_view name, StoreValue value) {
+  if (const auto* number = std::get_if<float>(&value); number && std::isnan(*number)) {
+    throw StoreError("store: \"" + std::string(name) + "\" cannot be set to NaN");
+  }
+  const auto held = values_.find(name);
+  if (held == values_.end()) {
+    values_.emplace(name, value);
+    put(unsaved_, name, value);
+    return;
+  }
+  const StoreValue converted = in_type_of(held->second, value);
+  if (converted == held->second) return;
+  held->second = converted;
+  put(unsaved_, name, converted);
+}
+
+void Store::end_frame(double unscaled_time) {
+  throw_refused_write();
+  if (unsaved_.empty()) return;
+  if (last_hand_off_) {
+    // A clock that went back is taken as having waited long enough.
+    const double waited = unscaled_time - *last_hand_off_;
+    if (waited >= 0 && waited < kHandOffInterval - kTimeSlack) return;
+  }
+  hand_off();
+  last_hand_off_ = unscaled_time;
+}
+
+void Store::commit() {
+  throw_refused_write();
+  hand_off();
+}
+
+void Store::crash() {
+  if (!writer_) return;
+  writer_->close_as_if_killed();
+  writer_.reset();
+}
+
+void Store::hand_off() {
+  if (!writer_ || unsaved_.empty()) return;
+  writer_->hand_off(std::exchange(unsaved_, {}));
+}
+
+void Store::throw_refused_write() {
+  if (!writer_) return;
+  if (auto refusal = writer_->take_refusal()) {
+    throw StoreError(*refusal + "; the changes are kept and go again with the next ones");
+  }
+}
+
+namespace {
+
+std::filesystem::path data_home() {
+  // Relative XDG paths are to be ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return xdg;
+  if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+    return std::filesystem::path(home) / ".local" / "share";
+  }
+  throw StoreError("store: neither XDG_DATA_HOME nor HOME is set, so there is no place to keep it");
+}
+
+}  // namespace
+
+std::filesystem::path default_store_path() {
+  const std::filesystem::path folder = data_home() / "suzul";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw StoreError("store: cannot create " + folder.string() + ": " + error.message());
+  return folder / "store.sqlite";
+}
+
+}  // namespace eng

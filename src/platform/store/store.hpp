@@ -1,0 +1,74 @@
+#pragma once
+// Everything the player owns, kept in memory for the game and trickled to disk behind its back.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace eng {
+
+template <class T>
+struct Key {
+  std::string_view name;
+};
+
+using StoreValue = std::variant<std::int32_t, float>;
+using StoreValues = std::map<std::string, StoreValue, std::less<>>;
+
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Store {
+ public:
+  // A file that is not one of ours is moved aside untouched and the store starts empty; notice()
+  // says so. Throws StoreError when the file can neither be used nor moved aside.
+  explicit Store(const std::filesystem::path& file);
+  ~Store();  // saves everything and waits for the disk
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // A key keeps the type of its first write; reads and writes under the other type convert.
+  // Missing keys read 0.
+  std::int32_t get(Key<std::int32_t> key) const;
+  float get(Key<float> key) const;
+  void set(Key<std::int32_t> key, std::int32_t value) { set_value(key.name, value); }
+  void set(Key<float> key, float value) { set_value(key.name, value); }  // NaN is refused
+  std::optional<StoreValue> find(std::string_view name) const;
+  void set_value(std::string_view name, StoreValue value);
+  const StoreValues& values() const { return values_; }
+
+  // Hands the changes to the disk at most every 0.1 s of unscaled time. Throws StoreError once
+  // when the disk refused earlier changes; they are kept and tried again with the next ones.
+  void end_frame(double unscaled_time);
+  void commit();  // hands the changes to the disk now, without waiting for it
+  // As if the process were killed now: what was handed off lasts, the rest is lost, and nothing
+  // more is written.
+  void crash();
+
+  const std::string& notice() const { return notice_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  class Writer;
+  void hand_off();
+  void throw_refused_write();
+
+  std::filesystem::path path_;
+  std::string notice_;
+  StoreValues values_;
+  StoreValues unsaved_;  // changed since the last hand-off
+  std::optional<double> last_hand_off_;
+  std::unique_ptr<Writer> writer_;  // null once crashed
+};
+
+// $XDG_DATA_HOME/suzul/store.sqlite, else ~/.local/share/suzul/store.sqlite; creates the folder.
+std::filesystem::path default_store_path();
+
+}  // namespace eng
