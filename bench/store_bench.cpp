@@ -1,0 +1,56 @@
+// What the store costs a frame when the game writes a few keys every frame.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/store/store.hpp"
+
+namespace {
+
+constexpr int kFrames = 36'000;  // ten minutes at 60 frames a second
+constexpr double kFrameTime = 1.0 / 60;
+
+void StoreFrame(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "suzul-bench-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("cannot make a temp folder");
+    return;
+  }
+  double total_us = 0;
+  double worst_us = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    eng::Store store(std::filesystem::path(folder) / "store.sqlite");
+    double time = 0;
+    for (std::int32_t frame = 0; frame < kFrames; ++frame) {
+      const auto start = std::chrono::steady_clock::now();
+      store.set(eng::Key<std::int32_t>{"score"}, frame);
+      store.set(eng::Key<std::int32_t>{"para"}, frame / 3);
+      store.set(eng::Key<std::int32_t>{"elmaslarımız"}, frame / 7);
+      store.set(eng::Key<float>{"kaldığısilah"}, static_cast<float>(frame) * 0.5f);
+      time += kFrameTime;
+      store.end_frame(time);
+      const double us =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count();
+      total_us += us;
+      worst_us = std::max(worst_us, us);
+    }
+    frames += kFrames;
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["mean_frame_us"] = total_us / static_cast<double>(frames);
+  state.counters["worst_frame_us"] = worst_us;
+  state.counters["frames"] = static_cast<double>(frames);
+}
+
+// The store's destructor (waiting for the disk) is part of each iteration but not of any frame.
+BENCHMARK(StoreFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
