@@ -43,7 +43,9 @@ std::string assign_reference(const Slot& slot, Object* target) {
     return {};
   }
   Component* found = slot.find_on(*target);
-  if (!found) return "object \"" + target->name() + "\" has no " + slot.target + " component";
+  if (!found)
+    return "object \"" + target->name() + "\" has no " +
+           ((slot.target && *slot.target) ? (*slot.target)->name : "fitting") + " component";
   ref->reset(found->handle());
   return {};
 }

@@ -21,7 +21,7 @@ struct Slot {
   void* at;
   FieldKind kind;
   Component* (*find_on)(Object&) = nullptr;  // component references
-  std::string target;
+  const ClassInfo* const* target = nullptr;
 };
 
 // Empty when the value fits and was assigned, else what is wrong with it.

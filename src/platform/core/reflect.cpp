@@ -2,6 +2,10 @@
 
 namespace eng {
 
+std::string FieldInfo::target_name() const {
+  return target && *target ? (*target)->name : "?";
+}
+
 const FieldInfo* ClassInfo::field(std::string_view field_name) const {
   for (const FieldInfo& f : fields)
     if (f.name == field_name) return &f;

@@ -33,12 +33,15 @@ struct Sprite {
 
 enum class FieldKind { Bool, Int, Float, String, Sprite, Vec2, ObjectRef, ComponentRef, Prefab };
 
+struct ClassInfo;
+
 struct FieldInfo {
   std::string name;
   FieldKind kind;
   std::function<void*(Component&)> address;
   Component* (*find_on)(Object&) = nullptr;  // component references: the first fitting one
-  std::string target;                        // component references: the class they expect
+  const ClassInfo* const* target = nullptr;  // component references: the class they expect
+  std::string target_name() const;
 };
 
 struct Operation {
@@ -91,7 +94,7 @@ class Fields {
                   !std::is_same_v<M, Ref<Object>>) {
       using Target = std::remove_cvref_t<decltype(*std::declval<M>())>;
       field.find_on = [](Object& o) -> Component* { return find_component<Target>(o); };
-      field.target = Target::class_info->name;
+      field.target = &Target::class_info;  // read later: it may register after this class
     }
     info_.fields.push_back(std::move(field));
     return *this;

@@ -18,7 +18,7 @@ struct StaticInfo {
   void* address;
   std::function<void()> reset;
   Component* (*find_on)(Object&) = nullptr;  // reference statics: the component they hold
-  std::string target;
+  const ClassInfo* const* target = nullptr;
 };
 
 class Statics {
@@ -41,12 +41,12 @@ template <class T>
 class Static {
  public:
   Static(std::string name, T start) : value_(start), start_(start) {
-    StaticInfo info{
-        std::move(name), kind_of<T>(), &value_, [this] { value_ = start_; }, nullptr, {}};
+    StaticInfo info{std::move(name), kind_of<T>(), &value_, [this] { value_ = start_; },
+                    nullptr,         nullptr};
     if constexpr (kind_of<T>() == FieldKind::ComponentRef) {
       using Target = std::remove_cvref_t<decltype(*std::declval<T>())>;
       info.find_on = [](Object& o) -> Component* { return find_first<Target>(o); };
-      info.target = Target::class_info->name;
+      info.target = &Target::class_info;
     }
     Statics::get().add(std::move(info));
   }

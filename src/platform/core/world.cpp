@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/system/events.hpp"
+#include "platform/time/clock.hpp"
 
 namespace eng {
 
@@ -119,8 +120,9 @@ void World::sweep(double now) {
   }
   std::vector<Object*> doomed;
   for (const auto& object : objects_) {
-    if (object->destroy_at_ > now + 1e-9) continue;
-    if (object->parent_ && object->parent_->destroy_at_ <= now + 1e-9) continue;  // goes with it
+    if (object->destroy_at_ > now + kTimeTolerance) continue;
+    if (object->parent_ && object->parent_->destroy_at_ <= now + kTimeTolerance)
+      continue;  // goes with it
     doomed.push_back(object.get());
     events().add(EventKind::Destroy, {}, object->name_, object->serial_);
   }

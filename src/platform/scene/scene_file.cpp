@@ -235,11 +235,11 @@ class Parser {
       if (field.info->kind == FieldKind::ComponentRef) {
         const auto& list = desc_.objects[static_cast<std::size_t>(target)].components;
         const bool has = std::any_of(list.begin(), list.end(), [&](const auto& c) {
-          return c.info->name == field.info->target;
+          return c.info->name == field.info->target_name();
         });
         if (!has)
           fail(r.line, "field \"" + field.info->name + "\": object \"" + r.target + "\" has no " +
-                           field.info->target + " component");
+                           field.info->target_name() + " component");
       }
       field.value = SceneDesc::Reference{target};
     }

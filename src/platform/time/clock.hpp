@@ -15,6 +15,10 @@ struct Clock {
 
 Clock& clock();
 
+// Scaled-time deadlines count as reached this close: sums of 1/60 s steps and float delays round
+// a hair below their targets, which must not cost a whole frame.
+inline constexpr double kTimeTolerance = 1e-6;
+
 // Game code's view.
 inline float delta_time() {
   return clock().delta;

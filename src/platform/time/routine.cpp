@@ -6,11 +6,6 @@
 
 namespace eng {
 
-namespace {
-// Waits end a hair early rather than a frame late when sums of steps round below the target.
-constexpr double kTolerance = 1e-7;
-}  // namespace
-
 void WaitAwaiter::await_suspend(Routine::Handle h) const noexcept {
   h.promise().wake = clock().game_time + seconds;
   h.promise().wait_frame = clock().frame;
@@ -48,7 +43,7 @@ void Scheduler::run(double now, std::int64_t frame) {
     Entry entry = entries_[i];
     if (!entry.handle || stale(entry)) continue;
     const auto& promise = entry.handle.promise();
-    if (promise.wait_frame >= frame || promise.wake > now + kTolerance) continue;
+    if (promise.wait_frame >= frame || promise.wake > now + kTimeTolerance) continue;
     entry.handle.resume();
     if (settle(entry)) entries_[i].handle = {};
   }

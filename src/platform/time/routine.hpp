@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/time/clock.hpp"
 
 namespace eng {
 
