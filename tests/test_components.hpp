@@ -60,5 +60,8 @@ class selfref : public eng::Behaviour<selfref> {
  public:
   eng::Ref<eng::Object> me;
   eng::Ref<probe> part;
-  static void describe(eng::Fields<selfref>& f) { f("me", &selfref::me)("part", &selfref::part); }
+  eng::Prefab copy;
+  static void describe(eng::Fields<selfref>& f) {
+    f("me", &selfref::me)("part", &selfref::part)("copy", &selfref::copy);
+  }
 };

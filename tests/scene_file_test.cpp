@@ -1,0 +1,115 @@
+// Scene files: every fault stops the load with one error naming file, line and problem.
+#include <gtest/gtest.h>
+
+#include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/scene/scene_file.hpp"
+#include "support.hpp"
+#include "test_components.hpp"
+
+namespace {
+
+struct BadScene {
+  const char* what;
+  const char* text;
+  const char* error;  // expected message, after "f.toml:"
+};
+
+class SceneFileErrors : public ::testing::TestWithParam<BadScene> {};
+
+TEST_P(SceneFileErrors, NameTheFileTheLineAndTheProblem) {
+  const BadScene& c = GetParam();
+  try {
+    eng::parse_scene(c.text, "f.toml", "f");
+    FAIL() << "accepted: " << c.what;
+  } catch (const eng::SceneError& e) {
+    EXPECT_EQ(std::string(e.what()), std::string("f.toml:") + c.error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SceneFileErrors,
+    ::testing::Values(
+        BadScene{"malformed", "[[object]]\nname = \"a\"\nposition = [1, \n",
+                 "3: Error while parsing array: encountered end-of-file"},
+        BadScene{"unknown class", "[[object]]\nname = \"a\"\n[object.rigidbdy]\n",
+                 "3: unknown component class \"rigidbdy\""},
+        BadScene{"unknown field", "[[object]]\nname = \"a\"\n[object.rigidbody]\nmas = 1.0\n",
+                 "4: unknown field \"mas\" of class \"rigidbody\""},
+        BadScene{"wrong type", "[[object]]\nname = \"a\"\nrigidbody = { mass = \"heavy\" }\n",
+                 "3: field \"mass\" expects a number"},
+        BadScene{"int for bool", "[[object]]\nname = \"a\"\naudio_source = { play_on_start = 1 }\n",
+                 "3: field \"play_on_start\" expects a boolean"},
+        BadScene{"missing object", "[[object]]\nname = \"a\"\n\n[object.breaker]\ntarget = \"b\"\n",
+                 "5: no object named \"b\""},
+        BadScene{"object for template",
+                 "[[object]]\nname = \"a\"\n[[object]]\nname = \"b\"\nselfref = { copy = \"a\" }\n",
+                 "5: no template named \"a\""},
+        BadScene{"component missing on target",
+                 "[[object]]\nname = \"a\"\n[[object]]\nname = \"b\"\nselfref = { part = \"a\" }\n",
+                 "5: field \"part\": object \"a\" has no probe component"},
+        BadScene{"ambiguous name",
+                 "[[object]]\nname = \"a\"\n[[object]]\nname = \"a\"\n[[object]]\nname = \"c\"\n"
+                 "breaker = { target = \"a\" }\n",
+                 "7: 2 objects are named \"a\""},
+        BadScene{"parent after child",
+                 "[[object]]\nname = \"a\"\nparent = \"b\"\n[[object]]\nname = \"b\"\n",
+                 "3: parent \"b\" must come before its children"},
+        BadScene{"no name", "[[object]]\nposition = [0, 0]\n", "1: an object needs a name"},
+        BadScene{"bad position", "[[object]]\nname = \"a\"\nposition = [1]\n",
+                 "3: \"position\" expects [x, y] or [x, y, z]"},
+        BadScene{"unknown section", "[[objects]]\nname = \"a\"\n",
+                 "1: unknown section \"objects\" (expected [[object]] or [[template]])"}));
+
+TEST(SceneFile, BuildsHierarchyFieldsAndReferences) {
+  const char* text = R"(
+[[object]]
+name = "root"
+position = [1.0, 2.0]
+rotation = 90.0
+[[object]]
+name = "leaf"
+parent = "root"
+active = false
+position = [1.0, 0.0]
+selfref = { me = "root", part = "" }
+[[object]]
+name = "wired"
+breaker = { target = "leaf" }
+rigidbody = { mass = 3, enabled = false }
+)";
+  test::TempDir dir;
+  eng::EngineOptions options{test::fixtures("engine"), dir / "s.sqlite", 1};
+  eng::Engine engine(options);
+  eng::build_scene(eng::parse_scene(text, "t.toml", "t"), engine.world());
+  eng::World& world = engine.world();
+  eng::Object* leaf = world.find("leaf", false);
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_FALSE(leaf->active());
+  EXPECT_NEAR(leaf->position().y, 3.0f, 1e-5) << "local position turns with the parent";
+  EXPECT_EQ(leaf->find<selfref>()->me.get(), world.find("root", false));
+  EXPECT_FALSE(leaf->find<selfref>()->part.handle()) << "an empty name leaves a reference unset";
+  eng::Object* wired = world.find("wired", false);
+  EXPECT_EQ(wired->find<breaker>()->target.get(), leaf);
+  EXPECT_FLOAT_EQ(wired->find<eng::Rigidbody>()->mass, 3.0f) << "integers fit number fields";
+  EXPECT_FALSE(wired->find<eng::Rigidbody>()->enabled());
+}
+
+TEST(SceneFile, TheGameRefusesToStartOnAFaultyScene) {
+  const auto result =
+      test::run_suzul("load oyun\n", {"--scenes", test::fixtures("bad_scene").string()});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("oyun.toml:4: field \"mass\" expects a number"), std::string::npos)
+      << result.err;
+}
+
+TEST(SceneFile, TheGamesOwnScenesAreSound) {
+  eng::SceneLibrary library(test::game_scenes());
+  EXPECT_NO_THROW(library.check_all());
+  EXPECT_TRUE(library.exists("oyun"));
+  EXPECT_TRUE(library.exists("anamenü"));
+  EXPECT_FALSE(library.exists("../scenes/oyun"));
+}
+
+}  // namespace
