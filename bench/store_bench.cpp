@@ -53,4 +53,3 @@ BENCHMARK(StoreFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -22,6 +22,8 @@ class Component : public Live {
   virtual void detach() {}
   // The object's activity in the hierarchy or the component's enabled flag changed.
   virtual void activity_changed() {}
+  // A tool set one of the fields from outside: engine components apply it to their systems.
+  virtual void fields_changed() {}
 
   Object& object() const { return *object_; }
   Object& owner() override { return *object_; }

@@ -211,6 +211,7 @@ class Driver {
     if (!field) throw LineError("class \"" + w[2] + "\" has no field \"" + w[3] + "\"");
     if (std::string wrong = assign(*c, *field, parse_value(field->kind, w[4])); !wrong.empty())
       throw LineError("field \"" + w[3] + "\": " + wrong);
+    c->fields_changed();
   }
 
   void set_static(const std::string& name, const std::string& text) {

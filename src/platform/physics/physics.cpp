@@ -145,8 +145,7 @@ void Rigidbody::attach() {
   ensure_body();
   for (const auto& c : object().components())
     if (auto* collider = dynamic_cast<Collider*>(c.get())) collider->create_fixture(*body_);
-  b2MassData mass_data{std::max(mass, 1e-4f), {0, 0}, 0};
-  body_->SetMassData(&mass_data);
+  apply_mass();
   physics().bodies_.push_back(this);
 }
 
@@ -162,6 +161,19 @@ void Rigidbody::detach() {
 
 void Rigidbody::activity_changed() {
   if (body_) body_->SetEnabled(object().active() && enabled());
+}
+
+void Rigidbody::fields_changed() {
+  if (!body_) return;
+  body_->SetType(type == "static" ? b2_staticBody : b2_dynamicBody);
+  body_->SetGravityScale(gravity_scale);
+  apply_mass();
+  body_->SetLinearVelocity(to_b2(velocity));
+}
+
+void Rigidbody::apply_mass() {
+  b2MassData mass_data{std::max(mass, 1e-4f), {0, 0}, 0};
+  body_->SetMassData(&mass_data);
 }
 
 glm::vec2 Rigidbody::current_velocity() const {
@@ -194,6 +206,8 @@ void Rigidbody::pull_transform() {
   const glm::vec3 now = object().position();
   object().set_position({p.x, p.y, now.z});
   synced_position_ = {p.x, p.y};
+  const b2Vec2 v = body_->GetLinearVelocity();
+  velocity = {v.x, v.y};  // the field shows the body's velocity as it is now
 }
 
 // ---- Collider

@@ -71,12 +71,14 @@ class Rigidbody : public Behaviour<Rigidbody> {
   void attach() override;
   void detach() override;
   void activity_changed() override;
+  void fields_changed() override;
   b2Body* body() const { return body_; }
   void ensure_body();
   void push_transform();  // object → body, when game code moved the object
   void pull_transform();  // body → object, after a step
 
  private:
+  void apply_mass();
   b2Body* body_ = nullptr;
   glm::vec2 synced_position_{0.0f};
   float synced_angle_ = 0;

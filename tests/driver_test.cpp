@@ -1,0 +1,171 @@
+// The headless driver as other tools use it: the real binary, scripts in, JSON lines out.
+#include <nlohmann/json.hpp>
+
+#include "support.hpp"
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json last_dump(const test::RunResult& r) {
+  const auto lines = r.dumps();
+  if (lines.empty()) return Json();
+  return Json::parse(lines.back());
+}
+
+struct BadLine {
+  const char* script;
+  const char* error;  // the whole stderr line
+};
+
+class DriverErrors : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(DriverErrors, StopAtTheLineWithStatusTwoAndRunNothingAfter) {
+  const BadLine& c = GetParam();
+  const auto r = test::run_suzul(std::string(c.script) + "\ndump\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, std::string(c.error) + "\n");
+  EXPECT_TRUE(r.out.empty()) << "the dump after the failing line must not run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DriverErrors,
+    ::testing::Values(
+        BadLine{"jump", "error: line 1: unknown command \"jump\""},
+        BadLine{"# comment\n\nload nowhere", "error: line 3: unknown scene \"nowhere\""},
+        BadLine{"frame x", "error: line 1: frame count must be a whole number of 0 or more: \"x\""},
+        BadLine{"dt 0", "error: line 1: dt must be a positive number of seconds: \"0\""},
+        BadLine{"run -1", "error: line 1: seconds must be a number of 0 or more: \"-1\""},
+        BadLine{"store kaldığısilah 2.5",
+                "error: line 1: key \"kaldığısilah\" holds a whole number"},
+        BadLine{"store gold 5", "error: line 1: unknown store key \"gold\""},
+        BadLine{"set kontrol.nothing 1", "error: line 1: unknown static \"kontrol.nothing\""},
+        BadLine{"set kontrol.playerkont 3", "error: line 1: bad value \"3\": expected a boolean"},
+        BadLine{"load oyun\nset karakter rigidbody mass heavy",
+                "error: line 2: bad value \"heavy\": expected a number"},
+        BadLine{"load oyun\nset karakter oyuncu fizik nobody",
+                "error: line 2: no object named \"nobody\""},
+        BadLine{"load oyun\npress karakter", "error: line 2: object \"karakter\" has no button"},
+        BadLine{"load oyun\ncall nobody run", "error: line 2: unknown class \"nobody\""},
+        BadLine{"load anamenü\ncall play playy",
+                "error: line 2: operation \"playy\" takes a whole number"},
+        BadLine{"load oyun\ncall play playy 1",
+                "error: line 2: no enabled play on an active object"},
+        BadLine{"load oyun\ncontact nobody kursun",
+                "error: line 2: no active object named \"nobody\""},
+        BadLine{"ads sometimes", "error: line 1: ads takes auto, manual or fail"},
+        BadLine{"autoplay maybe", "error: line 1: autoplay takes on or off"},
+        BadLine{"dump extra", "error: line 1: \"dump\" takes 0 arguments"}));
+
+TEST(Driver, DumpsEveryFieldOnOneLine) {
+  const auto r = test::run_suzul("load oyun\nrun 2\nstore para 150\nstore kaldığısilah 3\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json d = last_dump(r);
+  for (const char* field : {"frame", "time", "unscaled_time", "time_scale", "scene", "volume",
+                            "statics", "store", "objects", "events", "classes", "ads"})
+    EXPECT_TRUE(d.contains(field)) << field;
+  EXPECT_EQ(d["frame"], 120);
+  EXPECT_EQ(d["time"], 2.0);
+  EXPECT_EQ(d["scene"], "oyun");
+  EXPECT_TRUE(d["store"]["para"].is_number_float());
+  EXPECT_EQ(d["store"]["para"], 150.0);
+  EXPECT_TRUE(d["store"]["kaldığısilah"].is_number_integer());
+  EXPECT_EQ(d["statics"]["kontrol.playerkont"], true);
+  EXPECT_EQ(d["statics"]["karakterilk.secildiilk"], 1);
+  EXPECT_EQ(d["statics"]["deneme.secildi"], 0);
+  EXPECT_EQ(d["statics"]["canabrı9.can9"], 0.0);
+  EXPECT_EQ(d["events"][0]["kind"], "scene");
+  const auto& classes = d["classes"];
+  for (const char* c : {"oyuncu", "rigidbody", "collider", "sprite_renderer", "text", "image",
+                        "button", "audio_source", "animator", "camera"})
+    EXPECT_NE(std::find(classes.begin(), classes.end(), c), classes.end()) << c;
+  const auto character = std::find_if(d["objects"].begin(), d["objects"].end(),
+                                      [](const Json& o) { return o["name"] == "karakter"; });
+  ASSERT_NE(character, d["objects"].end());
+  const auto& components = (*character)["components"];
+  const auto body = std::find_if(components.begin(), components.end(),
+                                 [](const Json& c) { return c["class"] == "rigidbody"; });
+  ASSERT_NE(body, components.end());
+  EXPECT_LT((*body)["fields"]["velocity"][1], -10.0) << "the body's velocity as it is now";
+  EXPECT_EQ((*body)["fields"]["mass"], 1.0);
+}
+
+TEST(Driver, EventsAreHandedOverOncePerDump) {
+  const auto r = test::run_suzul("load oyun\ndump\ndump\n");
+  const auto lines = r.dumps();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Json::parse(lines[0])["events"].size(), 1u);
+  EXPECT_TRUE(Json::parse(lines[1])["events"].empty());
+}
+
+TEST(Driver, RestartResetsStaticsAndKeepsTheStore) {
+  const auto r = test::run_suzul(
+      "load oyun\nset kontrol.playerkont false\nset score.scoree 12.5\nstore para 7\nframe\n"
+      "restart\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json d = last_dump(r);
+  EXPECT_EQ(d["statics"]["kontrol.playerkont"], true);
+  EXPECT_EQ(d["statics"]["score.scoree"], 0.0);
+  EXPECT_EQ(d["store"]["para"], 7.0);
+  EXPECT_TRUE(d["scene"].is_null());
+  EXPECT_EQ(d["frame"], 0);
+  EXPECT_TRUE(d["objects"].empty());
+}
+
+TEST(Driver, ACrashKeepsOnlyWhatWasLasting) {
+  // The first change of a run is handed to the disk at the end of its frame; the next waits 0.1 s.
+  const auto r =
+      test::run_suzul("store para 5\nframe\nstore para 6\nstore elmaslarımız 2\ncrash\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json d = last_dump(r);
+  EXPECT_EQ(d["store"]["para"], 5.0);
+  EXPECT_FALSE(d["store"].contains("elmaslarımız"));
+}
+
+TEST(Driver, ASceneLoadCommitsTheStore) {
+  const auto r = test::run_suzul("store para 5\nframe\nstore para 6\nload oyun\ncrash\ndump\n");
+  EXPECT_EQ(last_dump(r)["store"]["para"], 6.0);
+}
+
+TEST(Driver, AButtonPressRunsItsBindingAsItComesUp) {
+  const auto r = test::run_suzul("load anamenü\nframe\npress oynatuşu\nframe\ndump\nframe\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = r.dumps();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Json::parse(lines[0])["scene"], "anamenü") << "down in this frame, up in the next";
+  EXPECT_EQ(Json::parse(lines[1])["scene"], "oyun");
+}
+
+TEST(Driver, ACallBetweenFramesLoadsBeforeTheNextFrame) {
+  const auto r =
+      test::run_suzul("load anamenü\nframe\ncall play playy 0\ndump\ncall play playy 1\ndump\n");
+  const auto lines = r.dumps();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Json::parse(lines[0])["scene"], "anamenü") << "playy(0) does nothing";
+  EXPECT_EQ(Json::parse(lines[1])["scene"], "oyun");
+  EXPECT_EQ(Json::parse(lines[1])["frame"], 1);
+}
+
+TEST(Driver, SetsFieldsAndStaticsByName) {
+  const auto r = test::run_suzul(
+      "load oyun\nset karakter rigidbody gravity_scale 0\nset karakter oyuncu fizik null\n"
+      "set backgroundcontrol.mapkontrol 3\nframe 30\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json d = last_dump(r);
+  EXPECT_EQ(d["statics"]["backgroundcontrol.mapkontrol"], 3);
+  for (const auto& o : d["objects"]) {
+    if (o["name"] == "karakter") {
+      EXPECT_EQ(o["position"][1], 0.0) << "no gravity, no fall";
+    }
+  }
+}
+
+TEST(Driver, BadCommandLinesGetUsage) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--seed", "x"}, {"--bogus"}}) {
+    const auto r = test::run_suzul("dump\n", args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage: suzul"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
