@@ -7,8 +7,8 @@
 
 namespace {
 
-const std::filesystem::path kRecipes = std::filesystem::path(SUZUL_SOURCE_DIR) / "art" /
-                                       "sounds.toml";
+const std::filesystem::path kRecipes =
+    std::filesystem::path(SUZUL_SOURCE_DIR) / "art" / "sounds.toml";
 
 // Start-up pays for this once; it should stay well under 50 ms in a release build.
 void BM_SynthesiseAllClips(benchmark::State& state) {

@@ -94,28 +94,25 @@ struct Mixer::State {
     const auto rank = [](const Voice& voice) {
       return std::pair{voice.active ? (voice.owned ? 2 : 1) : 0, voice.started};
     };
-    return *std::min_element(voices.begin(), voices.end(), [&](const Voice& a, const Voice& b) {
-      return rank(a) < rank(b);
-    });
+    return *std::min_element(voices.begin(), voices.end(),
+                             [&](const Voice& a, const Voice& b) { return rank(a) < rank(b); });
   }
 
   void add_voice(Voice& voice, float* mono, std::size_t frames) const {
     const std::vector<float>& samples = clips[voice.clip].samples;
     const bool loop = clips[voice.clip].loop;
+    if (samples.empty()) voice.active = false;
     for (std::size_t i = 0; i < frames && voice.active; ++i) {
-      if (voice.position >= samples.size()) {
-        if (!loop || samples.empty()) {
-          voice.active = false;
-          break;
-        }
-        voice.position = 0;
-      }
       float sample = samples[voice.position++];
       if (voice.fade >= 0) {
         sample *= static_cast<float>(voice.fade) / kFadeFrames;
         if (voice.fade-- == 0) voice.active = false;
       }
       mono[i] += sample;
+      if (voice.position == samples.size()) {
+        voice.position = 0;  // a loop goes on with its first sample, no gap
+        if (!loop) voice.active = false;
+      }
     }
   }
 
@@ -170,7 +167,9 @@ void Mixer::on_audio(void* state, std::uint8_t* stream, int bytes) {
   static_cast<State*>(state)->mix(reinterpret_cast<float*>(stream), frames);
 }
 
-bool Mixer::has_device() const { return state_->device != 0; }
+bool Mixer::has_device() const {
+  return state_->device != 0;
+}
 
 bool Mixer::play(std::uint64_t voice, std::string_view clip) {
   const auto found = state_->by_name.find(clip);

@@ -229,8 +229,8 @@ class Fields {
     const std::optional<double> value = node.is_number() ? node.value<double>() : std::nullopt;
     if (!value) fail(node, "\"" + std::string(key) + "\" must be a number");
     if (!(*value >= least && *value <= most))
-      fail(node, "\"" + std::string(key) + "\" must be between " + format_number(least) +
-                     " and " + format_number(most) + ", got " + format_number(*value));
+      fail(node, "\"" + std::string(key) + "\" must be between " + format_number(least) + " and " +
+                     format_number(most) + ", got " + format_number(*value));
     return *value;
   }
   double number(std::string_view key, double fallback, double least, double most) {
@@ -241,7 +241,8 @@ class Fields {
     const toml::node* node = find(key);
     if (!node) return fallback;
     const double value = number(*node, key, least, most);
-    if (value != std::floor(value)) fail(*node, "\"" + std::string(key) + "\" must be a whole number");
+    if (value != std::floor(value))
+      fail(*node, "\"" + std::string(key) + "\" must be a whole number");
     return static_cast<int>(value);
   }
   std::string text(const toml::node& node, std::string_view key) const {
@@ -290,7 +291,8 @@ Wave parse_wave(Fields& fields) {
                                                              {"noise", Wave::Noise}};
   for (const auto& [wave_name, wave] : kWaves)
     if (name == wave_name) return wave;
-  fields.fail(node, "unknown wave \"" + name + "\" (expected sine, square, triangle, saw or noise)");
+  fields.fail(node,
+              "unknown wave \"" + name + "\" (expected sine, square, triangle, saw or noise)");
 }
 
 // "A4" is 440 Hz; sharps are '#', flats 'b'. Empty when the text is no note name.
@@ -392,8 +394,8 @@ Layer parse_layer(const toml::table& table, const Fields& clip, std::size_t inde
   fields.reject_unknown();
   if (layer.start + layer.length > clip_length + 1e-9)
     fields.fail_at(table.source(), "ends at " + format_number(layer.start + layer.length) +
-                                       " s, after the clip's length " +
-                                       format_number(clip_length) + " s");
+                                       " s, after the clip's length " + format_number(clip_length) +
+                                       " s");
   if (layer.sound.envelope.release > layer.length)
     fields.fail_at(table.source(), "release is longer than the layer");
   return layer;
@@ -406,8 +408,8 @@ Tone parse_tone(Fields& fields) {
   const toml::array& layers = fields.array(layers_node, "layer");
   if (layers.empty()) fields.fail(layers_node, "needs at least one [[layer]]");
   for (std::size_t i = 0; i < layers.size(); ++i)
-    tone.layers.push_back(parse_layer(fields.table(*layers.get(i), "layer"), fields, i,
-                                      tone.length));
+    tone.layers.push_back(
+        parse_layer(fields.table(*layers.get(i), "layer"), fields, i, tone.length));
   return tone;
 }
 
@@ -422,12 +424,13 @@ std::size_t find_instrument(const Fields& fields, const toml::node& node,
 // The file line a character of a (possibly multi-line) string sits on.
 std::size_t line_in_string(const toml::node& node, std::string_view value, std::size_t at) {
   const auto newlines = [&](std::size_t end) {
-    return static_cast<long>(std::count(value.begin(), value.begin() + static_cast<long>(end), '\n'));
+    return static_cast<long>(
+        std::count(value.begin(), value.begin() + static_cast<long>(end), '\n'));
   };
   const toml::source_region& source = node.source();
   // A newline right after the opening quotes is not part of the value.
-  const long skipped = std::max(0L, static_cast<long>(source.end.line - source.begin.line) -
-                                        newlines(value.size()));
+  const long skipped =
+      std::max(0L, static_cast<long>(source.end.line - source.begin.line) - newlines(value.size()));
   return static_cast<std::size_t>(source.begin.line + skipped + newlines(at));
 }
 
@@ -511,8 +514,8 @@ Music parse_music(Fields& fields) {
 
 Recipe parse_recipe(const std::string& name, const toml::node& node, const std::string& file) {
   if (!node.is_table())
-    throw std::runtime_error(file + ":" + std::to_string(node.source().begin.line) + ": \"" +
-                             name + "\" is not a clip table");
+    throw std::runtime_error(file + ":" + std::to_string(node.source().begin.line) + ": \"" + name +
+                             "\" is not a clip table");
   Fields fields(*node.as_table(), "clip \"" + name + "\"", file);
   Recipe recipe;
   recipe.name = name;
@@ -636,8 +639,34 @@ class Curve {
   bool steady_;
 };
 
+// Walks `value(i)` one sample after the other, exact every few samples and straight between:
+// the ear cannot tell, and exp2 is the dearest part of a glide.
+template <class Value>
+class Walk {
+ public:
+  explicit Walk(Value value) : value_(value) {}
+
+  double next() {
+    if (step_ == kSpan) {
+      step_ = 0;
+      anchor_ += kSpan;
+      from_ = to_;
+      to_ = value_(anchor_ + kSpan);
+    }
+    return from_ + (to_ - from_) * (static_cast<double>(step_++) / kSpan);
+  }
+
+ private:
+  static constexpr std::size_t kSpan = 32;
+  Value value_;
+  std::size_t anchor_ = 0;
+  std::size_t step_ = 0;
+  double from_ = value_(0);
+  double to_ = value_(kSpan);
+};
+
 // Runs `wave(phase, step)` over a phase in [0, 1) that turns at `freq` Hz, never past `fastest`
-// turns a sample. Each wave gets its own loop: the mixer of all sounds spends its time here.
+// turns a sample. Each wave gets its own loop, as start-up spends most of its time here.
 template <class WaveFn>
 void write_phases(const Curve& freq, double fastest, std::vector<float>& out, WaveFn wave) {
   const auto run = [&](auto step_at) {
@@ -653,7 +682,8 @@ void write_phases(const Curve& freq, double fastest, std::vector<float>& out, Wa
     const double dt = std::min(freq.at(0) / kRate, fastest);
     run([dt](std::size_t) { return dt; });
   } else {
-    run([&](std::size_t i) { return std::min(freq.at(i) / kRate, fastest); });
+    Walk walk([&](std::size_t i) { return std::min(freq.at(i) / kRate, fastest); });
+    run([&](std::size_t) { return walk.next(); });
   }
 }
 
@@ -690,7 +720,8 @@ void write_wave(Wave wave, const Curve& freq, std::uint64_t seed, std::vector<fl
       return write_phases(freq, kFastest, out, [](double phase, double dt) {
         return 2 * phase - 1 - poly_blep(phase, dt);
       });
-    case Wave::Noise: return write_noise(freq, seed, out);
+    case Wave::Noise:
+      return write_noise(freq, seed, out);
   }
 }
 
@@ -714,7 +745,8 @@ void low_pass(const Curve& cutoff, std::vector<float>& out) {
     const double k = coefficient(cutoff.at(0));
     run([k](std::size_t) { return k; });
   } else {
-    run([&](std::size_t i) { return coefficient(cutoff.at(i)); });
+    Walk walk([&](std::size_t i) { return coefficient(cutoff.at(i)); });
+    run([&](std::size_t) { return walk.next(); });
   }
 }
 
@@ -724,7 +756,9 @@ struct Strike {
 };
 
 // White noise changes every sample.
-Glide noise_rate(const Sound& sound) { return sound.freq ? *sound.freq : Glide{kRate, kRate}; }
+Glide noise_rate(const Sound& sound) {
+  return sound.freq ? *sound.freq : Glide{kRate, kRate};
+}
 
 void render_sound(const Sound& sound, Glide pitch, Strike strike, std::uint64_t seed,
                   std::vector<float>& out) {
@@ -741,9 +775,13 @@ void render_sound(const Sound& sound, Glide pitch, Strike strike, std::uint64_t 
 void add_into(std::vector<float>& clip, const std::vector<float>& sound, std::size_t offset,
               bool wrap) {
   std::size_t at = wrap ? offset % clip.size() : offset;
-  for (float sample : sound) {
-    clip[at] += sample;
-    if (++at == clip.size() && wrap) at = 0;
+  std::size_t done = 0;
+  while (done < sound.size()) {
+    const std::size_t run = std::min(sound.size() - done, clip.size() - at);
+    for (std::size_t i = 0; i < run; ++i) clip[at + i] += sound[done + i];
+    done += run;
+    if (!wrap) break;  // a clip that is no loop is made long enough for all its sounds
+    at = 0;
   }
 }
 
@@ -776,11 +814,13 @@ std::size_t release_samples(const Sound& sound) {
   return std::max(to_samples(sound.envelope.release), to_samples(kShortestRamp));
 }
 
-double step_samples(const Music& music) { return kRate * 60.0 / (music.tempo * music.steps_per_beat); }
+double step_samples(const Music& music) {
+  return kRate * 60.0 / (music.tempo * music.steps_per_beat);
+}
 
 std::size_t music_length(const Music& music) {
-  const std::size_t body =
-      static_cast<std::size_t>(std::llround(static_cast<double>(music.steps) * step_samples(music)));
+  const std::size_t body = static_cast<std::size_t>(
+      std::llround(static_cast<double>(music.steps) * step_samples(music)));
   if (music.loop) return body;
   std::size_t tail = 0;
   for (const Track& track : music.tracks)
