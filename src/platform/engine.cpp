@@ -73,7 +73,16 @@ void Engine::frame(double dt) {
   world_->sweep(c.game_time);
   in_frame_ = false;
   apply_pending_load();
-  store_->end_frame(c.unscaled_time);
+  keep_store([&] { store_->end_frame(c.unscaled_time); });
+}
+
+void Engine::keep_store(const std::function<void()>& step) {
+  // A disk that refuses a write loses nothing: the store keeps the changes and tries again.
+  try {
+    step();
+  } catch (const StoreError& e) {
+    events().add(EventKind::Error, e.what());
+  }
 }
 
 void Engine::start_pass() {
@@ -166,7 +175,7 @@ void Engine::apply_pending_load() {
 
 void Engine::load_now(const std::string& scene) {
   const SceneDesc& desc = scenes_.get(scene);  // a faulty file fails before anything is lost
-  store_->commit();
+  keep_store([&] { store_->commit(); });
   world_->clear(true);
   scheduler_.drop_stale();
   build_scene(desc, *world_);

@@ -67,6 +67,7 @@ class Engine {
   void run_buttons_and_events();
   void reset_program_state();
   void deliver_queued_contacts();
+  void keep_store(const std::function<void()>& step);
 
   EngineOptions options_;
   SceneLibrary scenes_;
