@@ -3,7 +3,6 @@
 #include <iostream>
 #include <random>
 
-#include "app/autoplay.hpp"
 
 namespace app {
 
@@ -22,8 +21,6 @@ std::string Game::screenshot(const std::string&) {
   return "screenshots are not built yet";
 }
 
-void Game::autoplay() {
-  play_one_frame(*engine_);
-}
+void Game::autoplay() { bot_.play_one_frame(*engine_); }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/autoplay.hpp"
 #include "app/options.hpp"
 #include "platform/engine.hpp"
 
@@ -23,6 +24,7 @@ class Game {
  private:
   std::filesystem::path data_;
   std::unique_ptr<eng::Engine> engine_;
+  Autoplay bot_;
 };
 
 }  // namespace app
