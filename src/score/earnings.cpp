@@ -1,0 +1,41 @@
+#include "score/earnings.hpp"
+
+#include "platform/engine.hpp"
+
+template <const WalletTable& kTable, class Statics>
+void wallet<kTable, Statics>::start() {
+  *kTable.balance = eng::store().get(kTable.key);
+  label_ = this->object().template find<eng::Text>();
+  pending_ = true;
+}
+
+template <const WalletTable& kTable, class Statics>
+void wallet<kTable, Statics>::update() {
+  numtext::show(*label_, balance_text_.of(*kTable.balance));  // the old balance at first
+  if (pending_) {
+    const float earned = *kTable.earned;
+    *kTable.balance += earned;
+    pending_ = false;
+  }
+  eng::store().set(kTable.key, *kTable.balance);
+}
+
+template class wallet<kMoneyy, shared::moneyy>;
+template class wallet<kElmaslar, shared::elmaslar>;
+
+SUZUL_COMPONENT(gelenelmas);
+SUZUL_COMPONENT(gelenpara);
+SUZUL_COMPONENT(moneyy);
+SUZUL_COMPONENT(elmaslar);
+
+void gelenelmas::start() {
+  gelenelmasss = 0.0f;
+}
+
+void gelenelmas::update() {
+  numtext::show(*elmass, numtext::whole_text(gelenelmasss, "+"));
+}
+
+void gelenpara::update() {
+  numtext::show(*gelenparatext, numtext::whole_text(shared::score::gelenpara, "+"));
+}
