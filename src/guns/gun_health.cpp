@@ -1,0 +1,137 @@
+#include "guns/gun_health.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine.hpp"
+#include "platform/physics/physics.hpp"
+#include "state/keys.hpp"
+
+namespace {
+
+// The character's gun belongs to another part: it is reached through its class name alone.
+eng::Component& firing_component(const eng::Ref<eng::Object>& holder) {
+  eng::Object& object = *holder;
+  const eng::ClassInfo* info = eng::Registry::get().find(guns::kFiringClass);
+  eng::Component* firing = info ? object.find(*info) : nullptr;
+  if (!firing) {
+    throw std::runtime_error("atesdurdur \"" + object.name() + "\" carries no " +
+                             std::string(guns::kFiringClass));
+  }
+  return *firing;
+}
+
+}  // namespace
+
+template <const guns::GunSpec& spec, class Shared>
+void gun_health<spec, Shared>::describe(eng::Fields<gun_health>& f) {
+  using guns::GunField;
+  for (const guns::NamedField& field : spec.fields) {
+    std::string name(field.name);
+    switch (field.role) {
+      case GunField::bar:
+        f(std::move(name), &gun_health::bar);
+        break;
+      case GunField::further:
+        f(std::move(name), &gun_health::further);
+        break;
+      case GunField::boom:
+        f(std::move(name), &gun_health::boom);
+        break;
+      case GunField::firing:
+        f(std::move(name), &gun_health::atesdurdur);
+        break;
+      case GunField::own:
+        f(std::move(name), &gun_health::own);
+        break;
+      case GunField::next:
+        f(std::move(name), &gun_health::next);
+        break;
+      case GunField::sound:
+        f(std::move(name), &gun_health::patlama);
+        break;
+      case GunField::transform:
+        f(std::move(name), &gun_health::guntransform);
+        break;
+    }
+  }
+}
+
+template <const guns::GunSpec& spec, class Shared>
+void gun_health<spec, Shared>::start() {
+  if constexpr (spec.own_explosion_sound) {
+    patlama = this->object().template find<eng::AudioSource>();
+    if constexpr (spec.explodes_at_start) patlama->play();
+  }
+}
+
+template <const guns::GunSpec& spec, class Shared>
+void gun_health<spec, Shared>::update() {
+  if constexpr (spec.holds_continue_point) {
+    shared::kontrol::karakterinkaldığısilah = spec.number;
+    eng::store().set(keys::kaldığısilah, shared::kontrol::karakterinkaldığısilah);
+  }
+}
+
+template <const guns::GunSpec& spec, class Shared>
+void gun_health<spec, Shared>::on_trigger(eng::Collider& other) {
+  eng::Static<float>& health = *spec.health;
+  if (other.tag == "kckkursun") {
+    health -= spec.damage;
+    if constexpr (spec.hit_records_progress) {
+      eng::store().set(keys::can1, health);
+      shared::kontrol::karakterinkaldığısilah = 1;
+      eng::store().set(keys::kaldığısilah, shared::kontrol::karakterinkaldığısilah);
+    }
+  }
+  // Any contact at all while the health is used up explodes the gun (again).
+  if (health <= 0.0f) destroy_gun();
+}
+
+template <const guns::GunSpec& spec, class Shared>
+void gun_health<spec, Shared>::destroy_gun() {
+  eng::destroy(bar);
+  eng::destroy(further);
+  if constexpr (!spec.own_explosion_sound) shared::can::patlamaseskont = true;
+  eng::spawn(boom, this->object().position());
+  if constexpr (spec.own_explosion_sound) patlama->play();
+  if constexpr (spec.wins_level) shared::kontrol::oyunsonu = true;
+  shared::score::scoree += spec.score_reward;
+  shared::gelenelmas::gelenelmasss += spec.diamond_reward;
+  if constexpr (spec.guards_firing) {
+    // Put back as it was, not simply on: a dead character's gun must stay silent.
+    eng::Component& firing = firing_component(atesdurdur);
+    const bool was_firing = firing.enabled();
+    firing.set_enabled(false);
+    hand_over();
+    firing.set_enabled(was_firing);
+  } else {
+    hand_over();
+  }
+}
+
+template <const guns::GunSpec& spec, class Shared>
+void gun_health<spec, Shared>::hand_over() {
+  own->set_active(false);
+  if constexpr (spec.shows_next) next->set_active(true);
+}
+
+template class gun_health<guns::kGun1, shared::can>;
+template class gun_health<guns::kGun2>;
+template class gun_health<guns::kGun3>;
+template class gun_health<guns::kGun4>;
+template class gun_health<guns::kGun5>;
+template class gun_health<guns::kGun6>;
+template class gun_health<guns::kGun7>;
+template class gun_health<guns::kGun8>;
+template class gun_health<guns::kGun9>;
+
+SUZUL_COMPONENT(can);
+SUZUL_COMPONENT(can2);
+SUZUL_COMPONENT(can3);
+SUZUL_COMPONENT(can4);
+SUZUL_COMPONENT(can5);
+SUZUL_COMPONENT(can6);
+SUZUL_COMPONENT(can7);
+SUZUL_COMPONENT(can8);
+SUZUL_COMPONENT(can9);

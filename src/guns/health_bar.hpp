@@ -1,0 +1,64 @@
+#pragma once
+// Each gun's health bar: it owns the gun's health static, fills it up when it starts and shows
+// what is left as the image's fill. One class template, one table row per gun.
+#include <string_view>
+
+#include "platform/core/object.hpp"
+#include "platform/core/statics.hpp"
+#include "platform/ui/widgets.hpp"
+#include "state/shared.hpp"
+
+namespace guns {
+
+struct BarSpec {
+  std::string_view image_field;
+  eng::Static<float>* health;
+  float maxcan;
+};
+
+inline constexpr BarSpec kBar1{"canbar", &shared::canbarı::can, 100};
+inline constexpr BarSpec kBar2{"canbarı2", &shared::canbar2::can2, 120};
+inline constexpr BarSpec kBar3{"canbarı3", &shared::canbar3::can3, 140};
+inline constexpr BarSpec kBar4{"canbarı4", &shared::canbar4::can4, 160};
+inline constexpr BarSpec kBar5{"canbarı5", &shared::canbar5::can5, 180};
+inline constexpr BarSpec kBar6{"canbarıı6", &shared::canbarı6::can6, 200};
+inline constexpr BarSpec kBar7{"canbarı7", &shared::canabrı7::can7, 220};
+inline constexpr BarSpec kBar8{"canbarıı8", &shared::canbarı8::can8, 240};
+inline constexpr BarSpec kBar9{"canbarı9", &shared::canabrı9::can9, 300};  // not 260
+
+}  // namespace guns
+
+// `Block` is the gun's block of shared statics, which holds its health.
+template <const guns::BarSpec& spec, class Block>
+class health_bar : public eng::Behaviour<health_bar<spec, Block>>, public Block {
+ public:
+  static void describe(eng::Fields<health_bar>& f) {
+    f(std::string(spec.image_field), &health_bar::image)("maxcan", &health_bar::maxcan);
+  }
+  void start() override;
+  void update() override;
+
+ private:
+  eng::Ref<eng::Image> image;
+  float maxcan = spec.maxcan;
+};
+
+extern template class health_bar<guns::kBar1, shared::canbarı>;
+extern template class health_bar<guns::kBar2, shared::canbar2>;
+extern template class health_bar<guns::kBar3, shared::canbar3>;
+extern template class health_bar<guns::kBar4, shared::canbar4>;
+extern template class health_bar<guns::kBar5, shared::canbar5>;
+extern template class health_bar<guns::kBar6, shared::canbarı6>;
+extern template class health_bar<guns::kBar7, shared::canabrı7>;
+extern template class health_bar<guns::kBar8, shared::canbarı8>;
+extern template class health_bar<guns::kBar9, shared::canabrı9>;
+
+using canbarı = health_bar<guns::kBar1, shared::canbarı>;
+using canbar2 = health_bar<guns::kBar2, shared::canbar2>;
+using canbar3 = health_bar<guns::kBar3, shared::canbar3>;
+using canbar4 = health_bar<guns::kBar4, shared::canbar4>;
+using canbar5 = health_bar<guns::kBar5, shared::canbar5>;
+using canbarı6 = health_bar<guns::kBar6, shared::canbarı6>;
+using canabrı7 = health_bar<guns::kBar7, shared::canabrı7>;
+using canbarı8 = health_bar<guns::kBar8, shared::canbarı8>;
+using canabrı9 = health_bar<guns::kBar9, shared::canabrı9>;
