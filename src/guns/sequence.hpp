@@ -1,0 +1,97 @@
+#pragma once
+// Which gun a freshly loaded play field shows, and the continue point: the gun reached, so that a
+// continued run goes on there.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/core/object.hpp"
+#include "state/shared.hpp"
+
+// The nine guns in order, as every component that handles all of them names them.
+class gun_line {
+ public:
+  eng::Ref<eng::Object> gun1, gun2, gun3, gun4, gun5, gun6, gun7, gun8, gun9;
+
+ protected:
+  using GunRef = eng::Ref<eng::Object> gun_line::*;
+  static constexpr std::array<GunRef, 9> guns() {
+    return {&gun_line::gun1, &gun_line::gun2, &gun_line::gun3, &gun_line::gun4, &gun_line::gun5,
+            &gun_line::gun6, &gun_line::gun7, &gun_line::gun8, &gun_line::gun9};
+  }
+  template <class T>
+  static void describe_guns(eng::Fields<T>& f) {
+    int number = 1;
+    for (GunRef gun : guns())
+      f("gun" + std::to_string(number++), static_cast<eng::Ref<eng::Object> T::*>(gun));
+  }
+  // Hides the guns before gun `k`, then shows gun `k`; a number outside 1 to 9 shows nothing.
+  void show_gun(int k);
+};
+
+// Starts the play field at gun 1, or carries out a pending continue at the gun reached.
+class devamet : public eng::Behaviour<devamet>, public shared::devamet, public gun_line {
+ public:
+  static void describe(eng::Fields<devamet>& f) { describe_guns(f); }
+  void start() override;
+  void update() override;
+};
+
+// Shows the gun of the stored continue point once; the pending continue is not its business.
+class silahkontrol : public eng::Behaviour<silahkontrol>, public gun_line {
+ public:
+  static void describe(eng::Fields<silahkontrol>& f) { describe_guns(f); }
+  void start() override;
+};
+
+class silahsıfırlama : public eng::Behaviour<silahsıfırlama> {
+ public:
+  static void describe(eng::Fields<silahsıfırlama>&) {}
+  void start() override;
+};
+
+namespace guns {
+
+struct HookSpec {
+  std::string_view field;
+};
+
+inline constexpr HookSpec kHook2{"gun"};
+inline constexpr HookSpec kHook3{"gun3"};
+inline constexpr HookSpec kHook4{"gund4"};
+inline constexpr HookSpec kHook5{"gunbes"};
+inline constexpr HookSpec kHook6{"gunn6"};
+inline constexpr HookSpec kHook7{"gunn7"};
+inline constexpr HookSpec kHook8{"gunn8"};
+inline constexpr HookSpec kHook9{"gunn9"};
+
+}  // namespace guns
+
+// Hides one of guns 2 to 9 when the play field starts.
+template <const guns::HookSpec& spec>
+class gun_hook : public eng::Behaviour<gun_hook<spec>> {
+ public:
+  static void describe(eng::Fields<gun_hook>& f) { f(std::string(spec.field), &gun_hook::gun); }
+  void start() override;
+
+ private:
+  eng::Ref<eng::Object> gun;
+};
+
+extern template class gun_hook<guns::kHook2>;
+extern template class gun_hook<guns::kHook3>;
+extern template class gun_hook<guns::kHook4>;
+extern template class gun_hook<guns::kHook5>;
+extern template class gun_hook<guns::kHook6>;
+extern template class gun_hook<guns::kHook7>;
+extern template class gun_hook<guns::kHook8>;
+extern template class gun_hook<guns::kHook9>;
+
+using gun2 = gun_hook<guns::kHook2>;
+using Gun3 = gun_hook<guns::kHook3>;
+using gun4 = gun_hook<guns::kHook4>;
+using gun5 = gun_hook<guns::kHook5>;
+using gun6 = gun_hook<guns::kHook6>;
+using gun7 = gun_hook<guns::kHook7>;
+using gun8 = gun_hook<guns::kHook8>;
+using gun9 = gun_hook<guns::kHook9>;
