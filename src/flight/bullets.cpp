@@ -1,0 +1,38 @@
+#include "flight/bullets.hpp"
+
+#include "platform/engine.hpp"
+
+namespace flight {
+
+template <const BulletKind& kind>
+void bullet<kind>::start() {
+  fizik = this->object().template find<eng::Rigidbody>();
+  fizik->set_velocity(glm::vec2(this->object().right()) * kind.heading * speed);
+}
+
+template <const BulletKind& kind>
+void bullet<kind>::update() {
+  // Asked again every frame; the first request counts.
+  eng::destroy(this->object(), kind.lifetime);
+}
+
+template <const BulletKind& kind>
+void bullet<kind>::on_trigger(eng::Collider& other) {
+  if (other.tag != kind.stops_on) return;
+  if constexpr (kind.victim.empty())
+    eng::destroy(this->object());
+  else
+    eng::destroy(victim);
+}
+
+template class bullet<kKursunhız>;
+template class bullet<kKursunhız2>;
+template class bullet<kKursunhız3>;
+template class bullet<kKckkursunhız>;
+
+}  // namespace flight
+
+SUZUL_COMPONENT(kursunhız);
+SUZUL_COMPONENT(kursunhız2);
+SUZUL_COMPONENT(kursunhız3);
+SUZUL_COMPONENT(kckkursunhız);
