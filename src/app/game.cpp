@@ -1,8 +1,13 @@
 #include "app/game.hpp"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include <iostream>
+#include <memory>
 #include <random>
 
+#include "platform/render/renderer.hpp"
 
 namespace app {
 
@@ -17,10 +22,28 @@ Game::Game(const Options& options, const char* argv0, bool headless) : data_(dat
   engine_->scenes().check_all();
 }
 
-std::string Game::screenshot(const std::string&) {
-  return "screenshots are not built yet";
+std::string Game::screenshot(const std::string& file) {
+  // Drawn in software onto a plain surface: no window, no display needed.
+  constexpr int kWidth = 1080;
+  constexpr int kHeight = 1920;
+  const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32),
+      SDL_FreeSurface);
+  const std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> target(
+      surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, SDL_DestroyRenderer);
+  if (!target) return std::string("cannot draw a screenshot: ") + SDL_GetError();
+  {
+    eng::Renderer renderer(target.get(), data_ / "art" / "sprites");
+    renderer.draw(engine_->world());
+    SDL_RenderPresent(target.get());
+  }
+  if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
+    return "cannot write the screenshot \"" + file + "\": " + SDL_GetError();
+  return "";
 }
 
-void Game::autoplay() { bot_.play_one_frame(*engine_); }
+void Game::autoplay() {
+  bot_.play_one_frame(*engine_);
+}
 
 }  // namespace app

@@ -2,13 +2,128 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <iostream>
+#include <memory>
 
 #include "app/game.hpp"
 #include "platform/input/input.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/system/services.hpp"
+#include "platform/ui/layout.hpp"
 
 namespace app {
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+constexpr double kLongestFrame = 0.1;  // seconds; a stall must not fling the character
+// Where Space presses: off every button, so it only ever flies.
+constexpr glm::vec2 kOffEveryButton{-1.0f, -1.0f};
+
+// Everything one frame needs, so that the loop body is a function a browser can call too.
+struct Session {
+  Game& game;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* target = nullptr;
+  std::unique_ptr<eng::Renderer> renderer;
+  Uint64 last = 0;
+  bool running = true;
+
+  glm::vec2 output() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(target, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+  }
+  // Mouse positions come in window points; on a high-DPI screen the output has more pixels.
+  glm::vec2 to_output(int x, int y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const glm::vec2 ratio = output() / glm::vec2(std::max(w, 1), std::max(h, 1));
+    return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * ratio;
+  }
+};
+
+// Portrait at 540×960, smaller where the display is not that tall.
+SDL_Point starting_size() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h >= kHeight + 80)
+    return {kWidth, kHeight};
+  const int height = std::max(320, usable.h - 80);
+  return {height * kWidth / kHeight, height};
+}
+
+void handle(Session& s, const SDL_Event& e) {
+  eng::Input& input = eng::input();
+  switch (e.type) {
+    case SDL_QUIT:
+      s.running = false;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive on their own below; SDL's mouse copies of them would press twice.
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        input.pointer_down(s.to_output(e.button.x, e.button.y));
+      else
+        input.pointer_up(s.to_output(e.button.x, e.button.y));
+      break;
+    case SDL_FINGERDOWN:
+      input.pointer_down(glm::vec2(e.tfinger.x, e.tfinger.y) * s.output());
+      break;
+    case SDL_FINGERUP:
+      input.pointer_up(glm::vec2(e.tfinger.x, e.tfinger.y) * s.output());
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) input.pointer_down(kOffEveryButton);
+      break;
+    case SDL_KEYUP:
+      if (e.key.keysym.sym == SDLK_SPACE) input.pointer_up(kOffEveryButton);
+      break;
+    default:
+      break;
+  }
+}
+
+// One frame: events, the engine's frame, the picture. Never blocks beyond vsync.
+void frame(Session& s) {
+  for (SDL_Event e; SDL_PollEvent(&e);) handle(s, e);
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double dt =
+      static_cast<double>(now - s.last) / static_cast<double>(SDL_GetPerformanceFrequency());
+  s.last = now;
+  s.game.engine().frame(std::min(dt, kLongestFrame));
+  s.renderer->draw(s.game.engine().world());
+  SDL_RenderPresent(s.target);
+  if (eng::quit_requested()) s.running = false;
+}
+
+bool open(Session& s) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const SDL_Point size = starting_size();
+  s.window = SDL_CreateWindow("Süzül", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                              size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (s.window)
+    s.target =
+        SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // No accelerated renderer: software still plays, if slower.
+  if (s.window && !s.target) s.target = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!s.target) {
+    std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
+    return false;
+  }
+  s.renderer = std::make_unique<eng::Renderer>(s.target, s.game.data() / "art" / "sprites");
+  return true;
+}
+
+void close(Session& s) {
+  s.renderer.reset();
+  if (s.target) SDL_DestroyRenderer(s.target);
+  if (s.window) SDL_DestroyWindow(s.window);
+}
+
+}  // namespace
 
 int run_window(const Options& options, const char* argv0) {
   Game game(options, argv0, /*headless=*/false);
@@ -16,33 +131,25 @@ int run_window(const Options& options, const char* argv0) {
     std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow("Süzül", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        540, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  eng::set_links_open(true);
-  game.engine().load_now("anamenü");
-  Uint64 last = SDL_GetPerformanceCounter();
-  bool running = true;
-  while (running && !eng::quit_requested()) {
-    for (SDL_Event e; SDL_PollEvent(&e);) {
-      if (e.type == SDL_QUIT) running = false;
-      if (e.type == SDL_MOUSEBUTTONDOWN) eng::input().pointer_down({e.button.x, e.button.y});
-      if (e.type == SDL_MOUSEBUTTONUP) eng::input().pointer_up({e.button.x, e.button.y});
-    }
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt =
-        static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
-    last = now;
-    game.engine().frame(dt < 0.1 ? dt : 0.1);
-    SDL_SetRenderDrawColor(renderer, 120, 180, 230, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+  Session session{game, nullptr, nullptr, nullptr, 0, true};
+  const bool opened = open(session);
+  if (opened) {
+    // ---- Sound: the mixer is created here, once the window is up, and lives as long as it.
+
+    eng::input().set_hit_test([&session](glm::vec2 pixel) {
+      const glm::vec2 output = session.output();
+      return eng::hit_test(session.game.engine().world(), pixel, static_cast<int>(output.x),
+                           static_cast<int>(output.y));
+    });
+    eng::set_links_open(true);
+    game.engine().load_now("anamenü");
+    session.last = SDL_GetPerformanceCounter();
+    while (session.running) frame(session);
+    eng::input().set_hit_test(nullptr);
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
+  close(session);
   SDL_Quit();
-  return 0;
+  return opened ? 0 : 1;
 }
 
 }  // namespace app

@@ -1,0 +1,56 @@
+#pragma once
+// Text on the interface: DejaVu Sans, regular and bold, glyphs baked on first use into atlas
+// textures per face and pixel size, each with a blurred twin for a soft shadow.
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <SDL2/SDL_pixels.h>
+#include <glm/vec2.hpp>
+
+struct SDL_Renderer;
+
+namespace eng {
+
+inline const std::filesystem::path kFontFolder = "/usr/share/fonts/truetype/dejavu";
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextStyle {
+  float pixel_size = 64.0f;  // em size in output pixels, as laid out
+  bool bold = true;
+  SDL_Color color{255, 255, 255, 255};
+  TextAlign align = TextAlign::Center;
+  bool shadow = true;
+};
+
+// Where each line of a wrapped text is: byte ranges into it and widths in pixels.
+struct TextLine {
+  std::size_t begin;
+  std::size_t end;
+  float width;
+};
+
+class TextPainter {
+ public:
+  explicit TextPainter(SDL_Renderer* target, const std::filesystem::path& fonts = kFontFolder);
+  ~TextPainter();
+  TextPainter(const TextPainter&) = delete;
+  TextPainter& operator=(const TextPainter&) = delete;
+
+  // Draws UTF-8 `text` wrapped at the width of the box (`center`, `size`, output pixels) and
+  // centred on it vertically, then scaled by `zoom` about the box's centre.
+  void draw(std::string_view text, const TextStyle& style, glm::vec2 center, glm::vec2 size,
+            float zoom = 1.0f);
+  // The lines `text` wraps into at `width` pixels (no limit at 0 or less).
+  const std::vector<TextLine>& wrap(std::string_view text, const TextStyle& style, float width);
+  // Lets go of atlases unused for many frames.
+  void end_frame();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,69 @@
+#pragma once
+// Draws a World into an SDL_Renderer: cleared to the camera's background, the sprites seen by
+// the first active camera, then every canvas of the interface on top.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include <SDL2/SDL_pixels.h>
+
+#include "platform/render/font.hpp"
+#include "platform/render/sprites.hpp"
+#include "platform/ui/layout.hpp"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng {
+
+class Camera;
+class Image;
+class Object;
+class SpriteRenderer;
+class Text;
+
+// "#rrggbb" or "#rrggbbaa"; empty for anything else.
+std::optional<SDL_Color> parse_color(std::string_view text);
+
+// Whether a sprite drawn at its object's screen angle would show upside down, as a gun turned
+// to face left by a half turn about y would: then it is flipped vertically to stay upright.
+bool drawn_flipped(const Object& object);
+
+class Renderer {
+ public:
+  Renderer(SDL_Renderer* target, std::filesystem::path sprites,
+           const std::filesystem::path& fonts = kFontFolder);
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // One frame over the whole output (SDL_GetRendererOutputSize); the caller presents it.
+  void draw(const World& world);
+
+ private:
+  struct View {
+    glm::vec2 eye;     // world point at the output's centre
+    float pixels;      // output pixels per world unit
+    glm::vec2 output;  // in pixels
+  };
+  void draw_world(const World& world, const Camera& camera, glm::vec2 output);
+  void draw_sprite(const SpriteRenderer& sprite, const View& view);
+  void draw_interface(const World& world, glm::vec2 output);
+  void draw_image(const Image& image, const UiNode& node);
+  void draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node);
+  void draw_text(const Text& text, const UiNode& node);
+  SDL_Color color_of(const std::string& text, const Object& where, float alpha);
+  // Says a problem with the scene's data on stderr, once, rather than every frame.
+  void report(const std::string& problem);
+
+  SDL_Renderer* target_;
+  SpriteCache sprites_;
+  TextPainter text_;
+  UiLayout layout_;
+  std::vector<const SpriteRenderer*> queue_;
+  std::unordered_set<std::string> reported_;
+};
+
+}  // namespace eng

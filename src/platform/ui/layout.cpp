@@ -1,0 +1,122 @@
+#include "platform/ui/layout.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "platform/anim/animator.hpp"
+#include "platform/core/world.hpp"
+#include "platform/ui/widgets.hpp"
+
+namespace eng {
+
+namespace {
+
+struct AnchorPoint {
+  std::string_view name;
+  glm::vec2 at;  // share of the parent's size from its centre
+};
+
+constexpr std::array<AnchorPoint, 9> kAnchors{{
+    {"center", {0.0f, 0.0f}},
+    {"top", {0.0f, 0.5f}},
+    {"bottom", {0.0f, -0.5f}},
+    {"left", {-0.5f, 0.0f}},
+    {"right", {0.5f, 0.0f}},
+    {"top_left", {-0.5f, 0.5f}},
+    {"top_right", {0.5f, 0.5f}},
+    {"bottom_left", {-0.5f, -0.5f}},
+    {"bottom_right", {0.5f, -0.5f}},
+}};
+
+template <class T>
+bool runs(const Object& object) {
+  const T* component = object.find<T>();
+  return component && component->running();
+}
+
+}  // namespace
+
+float canvas_scale(glm::vec2 output) {
+  return std::min(output.x / kReferenceCanvas.x, output.y / kReferenceCanvas.y);
+}
+
+UiBox canvas_box(glm::vec2 output) {
+  const float s = canvas_scale(output);
+  return {{0.0f, 0.0f}, s > 0.0f ? output / s : kReferenceCanvas};
+}
+
+std::optional<UiBox> place(const UiBox& parent, std::string_view anchor, glm::vec2 offset,
+                           glm::vec2 size) {
+  if (anchor == "stretch") return UiBox{parent.center + offset, parent.size};
+  for (const AnchorPoint& a : kAnchors)
+    if (a.name == anchor) return UiBox{parent.center + a.at * parent.size + offset, size};
+  return std::nullopt;
+}
+
+void UiLayout::build(const World& world, glm::vec2 output) {
+  output_ = output;
+  scale_ = canvas_scale(output);
+  roots_.clear();
+  nodes_.clear();
+  for (const auto& object : world.objects())
+    if (object->active() && runs<Canvas>(*object)) roots_.push_back(object.get());
+  std::stable_sort(roots_.begin(), roots_.end(), [](const Object* a, const Object* b) {
+    return a->find<Canvas>()->order < b->find<Canvas>()->order;
+  });
+  const UiBox whole = canvas_box(output);
+  for (Object* root : roots_) visit(*root, whole, Look{}, true);
+}
+
+void UiLayout::visit(Object& object, const UiBox& parent, const Look& look, bool is_root) {
+  UiBox box = parent;
+  bool unknown_anchor = false;
+  if (const Rect* rect = object.find<Rect>(); rect && !is_root) {
+    const glm::vec2 offset(object.local_position());
+    std::optional<UiBox> placed = place(parent, rect->anchor, offset, rect->size);
+    unknown_anchor = !placed;
+    box = placed ? *placed : *place(parent, "center", offset, rect->size);
+  }
+  Look own = look;
+  if (const Animator* animator = object.find<Animator>(); animator && animator->running()) {
+    // Scaled about the rectangle's centre, then moved; children inherit both.
+    const float a = animator->scale();
+    own.shift += look.zoom * ((1.0f - a) * box.center + animator->offset());
+    own.zoom *= a;
+    own.alpha *= animator->alpha();
+  }
+  nodes_.push_back(to_pixels(object, box, own));
+  nodes_.back().unknown_anchor = unknown_anchor;
+  for (Object* child : object.children())
+    if (child->active() && !runs<Canvas>(*child)) visit(*child, box, own, false);
+}
+
+UiNode UiLayout::to_pixels(Object& object, const UiBox& box, const Look& look) const {
+  const glm::vec2 center = look.zoom * box.center + look.shift;
+  UiNode node;
+  node.object = &object;
+  node.center = {output_.x * 0.5f + center.x * scale_, output_.y * 0.5f - center.y * scale_};
+  node.size = box.size * look.zoom * scale_;
+  node.zoom = look.zoom;
+  node.alpha = look.alpha;
+  return node;
+}
+
+Button* UiLayout::hit(glm::vec2 pixel) const {
+  for (auto node = nodes_.rbegin(); node != nodes_.rend(); ++node) {
+    Button* button = node->object->find<Button>();
+    if (!button || !button->running()) continue;
+    const glm::vec2 from = node->center - node->size * 0.5f;
+    const glm::vec2 to = node->center + node->size * 0.5f;
+    if (pixel.x >= from.x && pixel.x < to.x && pixel.y >= from.y && pixel.y < to.y) return button;
+  }
+  return nullptr;
+}
+
+Button* hit_test(const World& world, glm::vec2 pixel, int width, int height) {
+  UiLayout layout;
+  layout.build(world, {static_cast<float>(width), static_cast<float>(height)});
+  return layout.hit(pixel);
+}
+
+}  // namespace eng

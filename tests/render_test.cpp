@@ -1,0 +1,455 @@
+// Drawing: the interface's layout and hit testing, and frames drawn in software and read back.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/anim/animator.hpp"
+#include "platform/core/world.hpp"
+#include "platform/render/font.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/scene/scene_file.hpp"
+#include "platform/time/clock.hpp"
+#include "platform/ui/layout.hpp"
+#include "platform/ui/widgets.hpp"
+#include "support.hpp"
+
+namespace {
+
+std::unique_ptr<eng::World> load_fixture(const std::string& scene) {
+  const auto file = test::fixtures("render") / (scene + ".toml");
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto world = std::make_unique<eng::World>();
+  eng::build_scene(eng::parse_scene(text.str(), file.string(), scene), *world);
+  return world;
+}
+
+eng::Object& named(const eng::World& world, const std::string& name) {
+  eng::Object* object = world.find(name, false);
+  if (!object) throw std::runtime_error("no object \"" + name + "\" in the fixture");
+  return *object;
+}
+
+// Advances an animator's clip by `seconds` as a frame would.
+void play(eng::Object& object, const std::string& trigger, double seconds) {
+  auto* animator = object.find<eng::Animator>();
+  animator->set_trigger(trigger);
+  const double saved = eng::clock().unscaled_delta;
+  eng::clock().unscaled_delta = seconds;
+  animator->update();
+  eng::clock().unscaled_delta = saved;
+}
+
+// ---- layout
+
+struct Placement {
+  const char* anchor;
+  glm::vec2 offset;
+  glm::vec2 center;  // expected
+  glm::vec2 size;
+};
+
+TEST(LayoutPlace, AnchorsNameAPointOfTheParent) {
+  const eng::UiBox parent{{100.0f, 50.0f}, {400.0f, 200.0f}};
+  const glm::vec2 size{40.0f, 20.0f};
+  const Placement cases[] = {
+      {"center", {0, 0}, {100, 50}, size},        {"top", {0, -30}, {100, 120}, size},
+      {"bottom", {5, 10}, {105, -40}, size},      {"left", {20, 0}, {-80, 50}, size},
+      {"right", {-20, 0}, {280, 50}, size},       {"top_left", {0, 0}, {-100, 150}, size},
+      {"top_right", {-1, -2}, {299, 148}, size},  {"bottom_left", {3, 4}, {-97, -46}, size},
+      {"bottom_right", {0, 0}, {300, -50}, size}, {"stretch", {0, 10}, {100, 60}, {400, 200}},
+  };
+  for (const Placement& c : cases) {
+    SCOPED_TRACE(c.anchor);
+    const auto box = eng::place(parent, c.anchor, c.offset, size);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->center, c.center);
+    EXPECT_EQ(box->size, c.size);
+  }
+  EXPECT_FALSE(eng::place(parent, "middle", {0, 0}, size).has_value());
+  EXPECT_FALSE(eng::place(parent, "Top", {0, 0}, size).has_value());
+}
+
+TEST(LayoutCanvas, FitsTheReferenceAndSpansTheWholeOutput) {
+  struct Case {
+    glm::vec2 output;
+    float scale;
+    glm::vec2 size;
+  };
+  const Case cases[] = {
+      {{1080, 1920}, 1.0f, {1080, 1920}},
+      {{540, 960}, 0.5f, {1080, 1920}},
+      {{1080, 2400}, 1.0f, {1080, 2400}},  // taller: more room above and below
+      {{2160, 1920}, 1.0f, {2160, 1920}},  // wider: more room at the sides
+      {{720, 1920}, 720.0f / 1080.0f, {1080, 2880}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.output.x << "x" << c.output.y);
+    EXPECT_FLOAT_EQ(eng::canvas_scale(c.output), c.scale);
+    EXPECT_NEAR(eng::canvas_box(c.output).size.x, c.size.x, 1e-3);
+    EXPECT_NEAR(eng::canvas_box(c.output).size.y, c.size.y, 1e-3);
+  }
+}
+
+class LayoutScene : public testing::Test {
+ protected:
+  const eng::UiNode* node(const std::string& name) const {
+    for (const eng::UiNode& n : layout_.nodes())
+      if (n.object->name() == name) return &n;
+    return nullptr;
+  }
+  std::unique_ptr<eng::World> world_ = load_fixture("layout");
+  eng::UiLayout layout_;
+};
+
+TEST_F(LayoutScene, PlacesNestedObjectsOnOutputsOfEveryShape) {
+  struct Case {
+    glm::vec2 output;
+    const char* object;
+    glm::vec2 center;  // output pixels, y down
+    glm::vec2 size;
+  };
+  const Case cases[] = {
+      {{1080, 1920}, "köşe", {1040, 60}, {200, 100}},
+      {{1080, 1920}, "iç", {950, 90}, {50, 40}},
+      {{1080, 1920}, "aynı", {1040, 60}, {200, 100}},
+      {{1080, 1920}, "dolu", {540, 860}, {1080, 1920}},
+      {{1080, 1920}, "alt", {540, 1770}, {300, 200}},
+      // Taller: the corner keeps to the top edge, the bottom one to the bottom edge.
+      {{1080, 2400}, "köşe", {1040, 60}, {200, 100}},
+      {{1080, 2400}, "iç", {950, 90}, {50, 40}},
+      {{1080, 2400}, "alt", {540, 2250}, {300, 200}},
+      {{1080, 2400}, "dolu", {540, 1100}, {1080, 2400}},
+      // Wider: the corner keeps to the right edge.
+      {{2160, 1920}, "köşe", {2120, 60}, {200, 100}},
+      {{2160, 1920}, "alt", {1080, 1770}, {300, 200}},
+      // Half the size: everything at half the pixels.
+      {{540, 960}, "köşe", {520, 30}, {100, 50}},
+      {{540, 960}, "alt", {270, 885}, {150, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.object << " on " << c.output.x << "x" << c.output.y);
+    layout_.build(*world_, c.output);
+    const eng::UiNode* n = node(c.object);
+    ASSERT_NE(n, nullptr);
+    EXPECT_NEAR(n->center.x, c.center.x, 1e-3);
+    EXPECT_NEAR(n->center.y, c.center.y, 1e-3);
+    EXPECT_NEAR(n->size.x, c.size.x, 1e-3);
+    EXPECT_NEAR(n->size.y, c.size.y, 1e-3);
+  }
+}
+
+TEST_F(LayoutScene, DrawsCanvasesByOrderParentsFirstAndSkipsInactiveObjects) {
+  layout_.build(*world_, {1080, 1920});
+  std::vector<std::string> names;
+  for (const eng::UiNode& n : layout_.nodes()) names.push_back(n.object->name());
+  const std::vector<std::string> expected{"önce",   "öncekiçocuk", "arayüz",    "köşe",
+                                          "iç",     "aynı",        "dolu",      "alt",
+                                          "yanlış", "kayan",       "kayançocuk"};
+  EXPECT_EQ(names, expected);
+}
+
+TEST_F(LayoutScene, AnUnknownAnchorIsFlaggedAndPlacedAtTheCentre) {
+  layout_.build(*world_, {1080, 1920});
+  const eng::UiNode* wrong = node("yanlış");
+  ASSERT_NE(wrong, nullptr);
+  EXPECT_TRUE(wrong->unknown_anchor);
+  EXPECT_EQ(wrong->center, glm::vec2(545, 955));
+  EXPECT_FALSE(node("köşe")->unknown_anchor);
+}
+
+TEST_F(LayoutScene, AnimatorScalesAboutTheCentreAndCarriesTheChildren) {
+  eng::Object& sliding = named(*world_, "kayan");
+  play(sliding, "git", 0.5);
+  const float a = sliding.find<eng::Animator>()->scale();
+  ASSERT_GT(std::abs(a - 1.0f), 0.05f);  // the clip is mid-way: the test means something
+  layout_.build(*world_, {1080, 1920});
+  const eng::UiNode* parent = node("kayan");
+  const eng::UiNode* child = node("kayançocuk");
+  EXPECT_NEAR(parent->center.x, 640.0f, 1e-3);
+  EXPECT_NEAR(parent->size.x, 200.0f * a, 1e-3);
+  EXPECT_FLOAT_EQ(parent->zoom, a);
+  EXPECT_NEAR(child->center.x, 640.0f + 50.0f * a, 1e-3);
+  EXPECT_NEAR(child->center.y, 960.0f, 1e-3);
+  EXPECT_NEAR(child->size.x, 20.0f * a, 1e-3);
+  EXPECT_NEAR(child->size.x / child->zoom, 20.0f, 1e-3);
+}
+
+TEST(LayoutHit, TheButtonDrawnLastUnderThePointWins) {
+  const auto world = load_fixture("hit");
+  struct Case {
+    glm::vec2 output;
+    glm::vec2 pixel;
+    const char* expected;  // nullptr: no button
+  };
+  const Case cases[] = {
+      {{1080, 1920}, {540, 960}, "üstteki"},  // its canvas is on top, though it comes first
+      {{1080, 1920}, {700, 960}, "alttaki"}, {{1080, 1920}, {120, 960}, "ilk"},
+      {{1080, 1920}, {160, 960}, "sonraki"},  // the later sibling
+      {{1080, 1920}, {250, 960}, "çocuk"},    // a child over its parent
+      {{1080, 1920}, {250, 880}, "sonraki"},  // an image over it is not a button
+      {{1080, 1920}, {100, 100}, nullptr},    // an inactive button
+      {{1080, 1920}, {1000, 100}, nullptr},  {{1080, 1920}, {-1, -1}, nullptr},
+      {{540, 960}, {270, 480}, "üstteki"},   {{540, 960}, {350, 480}, "alttaki"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pixel.x << "," << c.pixel.y << " on " << c.output.x);
+    eng::Button* hit =
+        eng::hit_test(*world, c.pixel, static_cast<int>(c.output.x), static_cast<int>(c.output.y));
+    if (!c.expected) {
+      EXPECT_EQ(hit, nullptr);
+    } else {
+      ASSERT_NE(hit, nullptr);
+      EXPECT_EQ(hit->object().name(), c.expected);
+    }
+  }
+}
+
+// ---- drawing
+
+// A frame drawn in software, as screenshots are, on the fixture pictures.
+class Picture {
+ public:
+  explicit Picture(int width = 1080, int height = 1920)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32),
+                 SDL_FreeSurface),
+        target_(SDL_CreateSoftwareRenderer(surface_.get()), SDL_DestroyRenderer),
+        renderer_(target_.get(), test::fixtures("render") / "sprites") {}
+
+  void draw(const eng::World& world) {
+    renderer_.draw(world);
+    SDL_RenderPresent(target_.get());
+  }
+  SDL_Color at(int x, int y) const {
+    const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+    const Uint8* p = row + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+  SDL_Renderer* target() const { return target_.get(); }
+
+ private:
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface_;
+  std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> target_;
+  eng::Renderer renderer_;
+};
+
+std::string hex(SDL_Color c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+  return text;
+}
+
+testing::AssertionResult near_color(SDL_Color actual, const std::string& expected, int tolerance) {
+  const SDL_Color want = *eng::parse_color(expected);
+  const int worst = std::max(
+      {std::abs(actual.r - want.r), std::abs(actual.g - want.g), std::abs(actual.b - want.b)});
+  if (worst <= tolerance) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << hex(actual) << " instead of " << expected;
+}
+
+TEST(RenderColor, ReadsSixOrEightHexDigits) {
+  struct Case {
+    const char* text;
+    bool ok;
+    SDL_Color color;
+  };
+  const Case cases[] = {
+      {"#ff8000", true, {255, 128, 0, 255}},
+      {"#FF800080", true, {255, 128, 0, 128}},
+      {"#000000", true, {0, 0, 0, 255}},
+      {"ff8000", false, {}},
+      {"#ff80", false, {}},
+      {"#ff800", false, {}},
+      {"#gg0000", false, {}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto color = eng::parse_color(c.text);
+    ASSERT_EQ(color.has_value(), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(color->r, c.color.r);
+    EXPECT_EQ(color->g, c.color.g);
+    EXPECT_EQ(color->b, c.color.b);
+    EXPECT_EQ(color->a, c.color.a);
+  }
+}
+
+class RenderFrame : public testing::Test {
+ protected:
+  std::unique_ptr<eng::World> world_ = load_fixture("draw");
+  Picture picture_;
+};
+
+TEST_F(RenderFrame, DrawsSpritesByOrderInTheirColoursOverTheBackground) {
+  testing::internal::CaptureStderr();
+  picture_.draw(*world_);
+  testing::internal::GetCapturedStderr();
+  struct Case {
+    const char* what;
+    int x, y;
+    const char* color;
+  };
+  // 192 pixels a unit, the camera's centre at the output's centre.
+  const Case cases[] = {
+      {"background; the inactive sprite is not drawn", 540, 960, "#204060"},
+      {"red sprite", 156, 384, "#ff0000"},
+      {"green over blue by order", 760, 384, "#00ff00"},
+      {"blue where green is not", 650, 384, "#0000ff"},
+      {"half transparent white", 156, 1536, "#90a0b0"},
+      {"missing picture", 924, 1536, "#204060"},
+      {"broken picture", 924, 1152, "#204060"},
+      // Fills show that share of the picture as it is, not the whole picture squeezed.
+      {"horizontal fill, the picture's top left", 430, 1135, "#ff0000"},
+      {"horizontal fill, the picture's bottom left", 430, 1185, "#0000ff"},
+      {"beyond a horizontal fill", 600, 1160, "#204060"},
+      {"vertical fill, the picture's bottom left", 500, 1560, "#0000ff"},
+      {"vertical fill, the picture's bottom right", 580, 1560, "#ffff00"},
+      {"above a vertical fill", 540, 1360, "#204060"},
+      {"fill clamped to whole", 880, 1490, "#00ffff"},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(near_color(picture_.at(c.x, c.y), c.color, 2)) << c.what;
+}
+
+TEST_F(RenderFrame, AnimatorFadesASprite) {
+  play(named(*world_, "sönük"), "belir", 0.0);
+  testing::internal::CaptureStderr();
+  picture_.draw(*world_);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(near_color(picture_.at(156, 1152), "#204060", 2));
+  play(named(*world_, "sönük"), "belir", 1.0);
+  picture_.draw(*world_);
+  EXPECT_TRUE(near_color(picture_.at(156, 1152), "#ffffff", 2));
+}
+
+TEST_F(RenderFrame, APictureThatCannotBeDrawnIsReportedOnce) {
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) picture_.draw(*world_);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("sprite \"yok\""), 1u) << err;
+  EXPECT_EQ(count("sprite \"broken\""), 1u) << err;
+  EXPECT_NE(err.find("yok.svg"), std::string::npos) << err;
+}
+
+TEST_F(RenderFrame, DrawsTextInsideItsBoxWithAShadow) {
+  testing::internal::CaptureStderr();
+  picture_.draw(*world_);
+  testing::internal::GetCapturedStderr();
+  int white = 0, dark = 0, outside = 0;
+  for (int y = 1665; y < 1920; ++y)
+    for (int x = 0; x < 1080; ++x) {
+      const SDL_Color c = picture_.at(x, y);
+      const bool inside = x >= 140 && x < 940 && y >= 1660 && y < 1860;
+      const bool background = c.r == 0x20 && c.g == 0x40 && c.b == 0x60;
+      if (!background && !inside) ++outside;
+      if (std::min({c.r, c.g, c.b}) > 247) ++white;
+      if (c.b < 0x60 - 16) ++dark;  // darker than the background: the shadow
+    }
+  EXPECT_GT(white, 2000);
+  EXPECT_GT(dark, 500);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST(RenderFlip, ATurnedSpriteShowsAsItsTurnProjectedOnTheScreen) {
+  const auto world = load_fixture("flip");
+  Picture picture;
+  picture.draw(*world);
+  struct Case {
+    const char* object;
+    int center_x;
+    const char* top_left;
+    const char* top_right;
+  };
+  const Case cases[] = {
+      {"düz", 156, "#ff0000", "#00ff00"},
+      {"çeyrek (90° about z)", 348, "#00ff00", "#ffff00"},
+      {"yarım (180° about z)", 540, "#ffff00", "#0000ff"},
+      {"sola (180° about y): mirrored, not upside down", 732, "#00ff00", "#ff0000"},
+      {"ters (180° about x): upside down", 924, "#0000ff", "#ffff00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    EXPECT_TRUE(near_color(picture.at(c.center_x - 48, 960 - 48), c.top_left, 2));
+    EXPECT_TRUE(near_color(picture.at(c.center_x + 48, 960 - 48), c.top_right, 2));
+  }
+}
+
+TEST(RenderText, WrapsAtTheBoxWidth) {
+  Picture picture(64, 64);
+  eng::TextPainter painter(picture.target());
+  eng::TextStyle style;
+  style.pixel_size = 40.0f;
+  const auto width_of = [&](const std::string& text) {
+    return painter.wrap(text, style, 0)[0].width;
+  };
+  const float two_words = width_of("bir iki");
+  ASSERT_GT(two_words, width_of("bir"));
+
+  struct Case {
+    std::string text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"bir iki üç", two_words + 1.0f, {"bir iki", "üç"}},
+      {"bir iki üç", 0.0f, {"bir iki üç"}},
+      {"bir\niki", 10000.0f, {"bir", "iki"}},
+      {"bir  iki", width_of("bir") + 1.0f, {"bir", "iki"}},
+      {"ığdırşehirişçisi kısa", width_of("kısa") + 1.0f, {"ığdırşehirişçisi", "kısa"}},
+      {"", 100.0f, {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> lines;
+    for (const eng::TextLine& line : painter.wrap(c.text, style, c.width))
+      lines.push_back(c.text.substr(line.begin, line.end - line.begin));
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+TEST(RenderText, BrokenUtf8IsDrawnWithoutHarm) {
+  Picture picture(256, 64);
+  eng::TextPainter painter(picture.target());
+  const std::string broken = "a\xc3\x28z\xe2\x82\xff\xf0";
+  const auto& lines = painter.wrap(broken, eng::TextStyle{}, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_GT(lines[0].width, 0.0f);
+  painter.draw(broken, eng::TextStyle{}, {128, 32}, {256, 64});
+}
+
+// ---- screenshots through the program
+
+TEST(RenderScreenshot, WritesTheFrameAsAPortraitPng) {
+  test::TempDir dir;
+  const auto file = dir / "shot.png";
+  const auto run = test::run_suzul("load draw\nframe 1\nscreenshot " + file.string() + "\n",
+                                   {"--scenes", test::fixtures("render").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> png(IMG_Load(file.c_str()),
+                                                                     SDL_FreeSurface);
+  ASSERT_NE(png, nullptr) << IMG_GetError();
+  EXPECT_EQ(png->w, 1080);
+  EXPECT_EQ(png->h, 1920);
+  const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
+      SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+  const auto* p = static_cast<const Uint8*>(rgba->pixels) + 960 * rgba->pitch + 540 * 4;
+  EXPECT_TRUE(near_color({p[0], p[1], p[2], p[3]}, "#204060", 0));
+}
+
+TEST(RenderScreenshot, ABadPathIsAnErrorThatNamesIt) {
+  const auto run = test::run_suzul("load draw\nscreenshot /no/such/folder/shot.png\n",
+                                   {"--scenes", test::fixtures("render").string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("/no/such/folder/shot.png"), std::string::npos) << run.err;
+}
+
+}  // namespace
