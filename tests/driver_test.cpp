@@ -70,7 +70,7 @@ TEST(Driver, DumpsEveryFieldOnOneLine) {
   EXPECT_TRUE(d["store"]["para"].is_number_float());
   EXPECT_EQ(d["store"]["para"], 150.0);
   EXPECT_TRUE(d["store"]["kaldığısilah"].is_number_integer());
-  EXPECT_EQ(d["statics"]["kontrol.playerkont"], true);
+  EXPECT_EQ(d["statics"]["kontrol.playerkont"], false) << "two seconds of falling end the run";
   EXPECT_EQ(d["statics"]["karakterilk.secildiilk"], 1);
   EXPECT_EQ(d["statics"]["deneme.secildi"], 0);
   EXPECT_EQ(d["statics"]["canabrı9.can9"], 0.0);

@@ -49,6 +49,7 @@ void Autoplay::next_run(eng::Engine& engine) {
     over_since_ = -1;
   } else if (now - over_since_ > kRestartAfter) {
     engine.request_load("oyun");
+    shared::kontrol::playerkont = true;  // as the retry button would
     over_since_ = -1;
   }
 }

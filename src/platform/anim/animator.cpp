@@ -24,6 +24,10 @@ void Animator::set_trigger(const std::string& name) {
   }
 }
 
+void Animator::start() {
+  if (!on_start.empty()) set_trigger(on_start);
+}
+
 void Animator::update() {
   playing_.elapsed += static_cast<float>(clock().unscaled_delta);
 }
@@ -41,12 +45,14 @@ float Animator::scale() const {
     const float u = t - 1.0f;
     return 1.0f + u * u * ((s + 1.0f) * u + s);
   }
+  if (playing_.clip == "burst") return 0.6f + 0.6f * std::sqrt(t);
   if (playing_.clip == "pulse")
     return 1.0f + 0.06f * std::sin(playing_.elapsed / std::max(playing_.length, 0.01f) * 6.2832f);
   return 1.0f;
 }
 
 float Animator::alpha() const {
+  if (playing_.clip == "burst") return 1.0f - progress() * progress();
   return playing_.clip == "fade_in" ? progress() : 1.0f;
 }
 

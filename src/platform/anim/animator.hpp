@@ -13,11 +13,16 @@ namespace eng {
 class Animator : public Behaviour<Animator> {
  public:
   // "trigger:clip:seconds" entries separated by spaces, e.g. "awsesomee:pop:0.5 con:pulse:1".
-  // Clips: pop, fade_in, slide_up, slide_down, slide_left, slide_right, pulse (loops), shake.
+  // Clips: pop, fade_in, slide_up, slide_down, slide_left, slide_right, pulse (loops), shake,
+  // burst (grows and fades away, for effects).
   std::string clips;
-  static void describe(Fields<Animator>& f) { f("clips", &Animator::clips); }
+  std::string on_start;  // a trigger set as the object starts, for effects that play by themselves
+  static void describe(Fields<Animator>& f) {
+    f("clips", &Animator::clips)("on_start", &Animator::on_start);
+  }
 
   void set_trigger(const std::string& name);
+  void start() override;
   void update() override;
 
   // The look the renderer applies on top of the object's own.
