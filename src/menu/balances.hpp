@@ -1,0 +1,39 @@
+#pragma once
+// The menu's two balances, read from the store every frame and shown as whole numbers, so a
+// purchase shows in the next frame. One class template, one table row per balance.
+#include "platform/core/object.hpp"
+#include "platform/ui/widgets.hpp"
+#include "state/keys.hpp"
+
+namespace menu {
+
+struct BalanceSpec {
+  const char* label_field;  // the label on the component's own object
+  const char* value_field;  // the balance last read
+  keys::FloatKey key;
+};
+
+inline constexpr BalanceSpec kDiamonds{"elmasımız", "elmas", keys::elmaslarımız};
+inline constexpr BalanceSpec kMoney{"paramız", "coins", keys::para};
+
+}  // namespace menu
+
+template <const menu::BalanceSpec& spec>
+class balance_label : public eng::Behaviour<balance_label<spec>> {
+ public:
+  static void describe(eng::Fields<balance_label>& f) {
+    f(spec.label_field, &balance_label::label)(spec.value_field, &balance_label::value);
+  }
+  void start() override;
+  void update() override;
+
+ private:
+  eng::Ref<eng::Text> label;
+  float value = 0.0f;
+};
+
+extern template class balance_label<menu::kDiamonds>;
+extern template class balance_label<menu::kMoney>;
+
+using anamenuelmas = balance_label<menu::kDiamonds>;
+using anamenumoney = balance_label<menu::kMoney>;

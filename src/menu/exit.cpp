@@ -1,0 +1,47 @@
+#include "menu/exit.hpp"
+
+#include "platform/engine.hpp"
+#include "platform/system/events.hpp"
+#include "platform/system/services.hpp"
+
+SUZUL_COMPONENT(exitthegame);
+SUZUL_COMPONENT(cıkısbutton);
+[[maybe_unused]] static const eng::ClassInfo& registered_exit =
+    eng::register_class<exit_at_once>("exit");
+
+namespace {
+
+void quit() {
+  eng::quit_game();
+  eng::log("cıktı");
+}
+
+}  // namespace
+
+void exitthegame::start() {
+  object().set_active(false);
+}
+
+void exitthegame::panelac() {
+  object().set_active(true);
+}
+
+void exitthegame::yes() {
+  quit();
+}
+
+void exitthegame::no() {
+  object().set_active(false);
+}
+
+void cıkısbutton::start() {
+  exitthegame->set_active(false);
+}
+
+void cıkısbutton::cıkıs() {
+  exitthegame->set_active(true);
+}
+
+void exit_at_once::oyundancık() {
+  quit();
+}

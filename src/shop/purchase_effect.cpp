@@ -1,0 +1,9 @@
+#include "shop/purchase_effect.hpp"
+
+#include "platform/engine.hpp"
+
+SUZUL_COMPONENT(satınalefekti);
+
+void satınalefekti::start() {
+  eng::destroy(object(), süre);
+}

@@ -1,0 +1,138 @@
+#pragma once
+// A shop item: a character (or the weapon) with its picture, price and buttons. Everything it
+// shows is read back from the store every frame. One class template, one table row per item.
+#include <cstddef>
+#include <limits>
+#include <string_view>
+
+#include "platform/core/object.hpp"
+#include "platform/core/statics.hpp"
+#include "platform/ui/widgets.hpp"
+#include "score/number_text.hpp"
+#include "state/keys.hpp"
+#include "state/shared.hpp"
+
+namespace shop {
+
+inline constexpr std::size_t kNotOnRoster = std::numeric_limits<std::size_t>::max();
+
+enum class Currency { money, diamonds };
+
+struct ItemSpec {
+  std::string_view bought_field;      // the private copy of the stored bought marker
+  std::size_t roster = kNotOnRoster;  // the character it sells: its keys, flag and selection
+  // An item off the roster (the weapon) keeps its purchase in keys and a flag of its own.
+  keys::IntKey bought_key{};
+  keys::IntKey purchase_key{};
+  eng::Static<int>* purchase_flag = nullptr;
+  Currency currency = Currency::money;
+  bool sold = true;  // false: free from the start, with no purchase of its own
+  int marker_start = 1;
+  std::string_view buy_log{};     // written at every buy press
+  std::string_view select_log{};  // written at every select press
+};
+
+constexpr ItemSpec character(std::string_view bought_field, std::size_t roster,
+                             Currency currency = Currency::money) {
+  return {.bought_field = bought_field, .roster = roster, .currency = currency};
+}
+constexpr ItemSpec logged_purchase(ItemSpec spec) {
+  spec.buy_log = "oliyi";
+  return spec;
+}
+
+inline constexpr ItemSpec kKarakterilk{
+    .bought_field = "satınalındıilk", .roster = 0, .sold = false, .marker_start = 2};
+inline constexpr ItemSpec kDeneme = logged_purchase(character("satınalındı", 1));
+inline constexpr ItemSpec kKarakter2 = character("satınalındı2", 2);
+inline constexpr ItemSpec kKarakter3 = character("satınalındı3", 3);
+inline constexpr ItemSpec kKarakter4 = character("satınalındı4", 4);
+inline constexpr ItemSpec kKarakter5 = [] {
+  ItemSpec spec = character("satınalındı5", 5);
+  spec.select_log = "YAAAAAAA";
+  return spec;
+}();
+inline constexpr ItemSpec kKarakter6 = character("satınalındı6", 6);
+inline constexpr ItemSpec kKarakter7 = character("satınalındı7", 7);
+inline constexpr ItemSpec kKarakterepic1 =
+    logged_purchase(character("satınalındıepc1", 8, Currency::diamonds));
+inline constexpr ItemSpec kKarakterepic2 =
+    logged_purchase(character("satınalındıepc2", 9, Currency::diamonds));
+inline constexpr ItemSpec kKarakterepic3 =
+    logged_purchase(character("satınalındıepc3", 10, Currency::diamonds));
+// The weapon: nothing else reads its keys, and it has no selection.
+inline constexpr ItemSpec kSilah1{.bought_field = "satınalındıs1",
+                                  .bought_key = keys::silahalındı1,
+                                  .purchase_key = keys::silahsecdik1,
+                                  .purchase_flag = &shared::silah1::secildis1};
+
+// How long the not-enough-balance notice stays up, in seconds.
+inline constexpr float kNoticeSeconds = 1.5f;
+
+}  // namespace shop
+
+template <const shop::ItemSpec& spec>
+class shop_item : public eng::Behaviour<shop_item<spec>> {
+ public:
+  eng::Ref<eng::Object> buy;
+  eng::Ref<eng::Object> selected;  // shown while bought: it sits under the select button
+  eng::Ref<eng::Object> select;
+  eng::Ref<eng::Object> play;
+  eng::Ref<eng::Object> resim;      // the picture; the purchase effect appears on it
+  eng::Ref<eng::Object> randomrsm;  // the locked picture
+  eng::Ref<eng::Object> paranyok;   // the not-enough-balance notice
+  eng::Ref<eng::Text> fiyattext;
+  eng::Ref<eng::Object> paraimage;
+  int satınalındırakam = spec.marker_start;  // stored under the bought key at purchase
+  eng::Prefab efekt;
+  float fiyat = 0.0f;
+
+  static void describe(eng::Fields<shop_item>& f);
+  void start() override;
+  void update() override;
+
+  void satınal(int button);
+  void selectt(int button);
+  void oyunagit(int button);
+
+ private:
+  static constexpr bool kOnRoster = spec.roster != shop::kNotOnRoster;
+
+  void read_store();
+  void show_bought();
+  void show_not_bought();
+  void show_select_button(bool bought);
+  void show_notice();
+  void count_notice_down();
+
+  int satınalındı = 0;
+  float balance = 0.0f;        // "paramız" or "elmasımız"
+  float paranyokkalan = 0.0f;  // seconds the notice stays up
+  numtext::GeneralText price_text;
+};
+
+extern template class shop_item<shop::kKarakterilk>;
+extern template class shop_item<shop::kDeneme>;
+extern template class shop_item<shop::kKarakter2>;
+extern template class shop_item<shop::kKarakter3>;
+extern template class shop_item<shop::kKarakter4>;
+extern template class shop_item<shop::kKarakter5>;
+extern template class shop_item<shop::kKarakter6>;
+extern template class shop_item<shop::kKarakter7>;
+extern template class shop_item<shop::kKarakterepic1>;
+extern template class shop_item<shop::kKarakterepic2>;
+extern template class shop_item<shop::kKarakterepic3>;
+extern template class shop_item<shop::kSilah1>;
+
+using karakterilk = shop_item<shop::kKarakterilk>;
+using deneme = shop_item<shop::kDeneme>;
+using karakter2 = shop_item<shop::kKarakter2>;
+using karakter3 = shop_item<shop::kKarakter3>;
+using karakter4 = shop_item<shop::kKarakter4>;
+using karakter5 = shop_item<shop::kKarakter5>;
+using karakter6 = shop_item<shop::kKarakter6>;
+using karakter7 = shop_item<shop::kKarakter7>;
+using karakterepic1 = shop_item<shop::kKarakterepic1>;
+using karakterepic2 = shop_item<shop::kKarakterepic2>;
+using karakterepic3 = shop_item<shop::kKarakterepic3>;
+using silah1 = shop_item<shop::kSilah1>;
