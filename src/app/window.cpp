@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/game.hpp"
+#include "platform/audio/mixer_sound.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/system/services.hpp"
@@ -135,6 +136,7 @@ int run_window(const Options& options, const char* argv0) {
   const bool opened = open(session);
   if (opened) {
     // ---- Sound: the mixer is created here, once the window is up, and lives as long as it.
+    const eng::MixerSound sound(eng::synthesise_clips(game.data() / "art" / "sounds.toml"));
 
     eng::input().set_hit_test([&session](glm::vec2 pixel) {
       const glm::vec2 output = session.output();
