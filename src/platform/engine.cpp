@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/ads/simulated.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/statics.hpp"
@@ -27,6 +28,7 @@ Engine& engine() {
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)), scenes_(options_.scenes), world_(std::make_unique<World>()) {
   if (current) throw std::logic_error("only one engine runs at a time");
+  ads_ = std::make_unique<SimulatedAds>();
   register_engine_classes();
   reset_program_state();
   store_ = std::make_unique<Store>(options_.store);
@@ -51,7 +53,7 @@ void Engine::reset_program_state() {
   pending_load_.reset();
   posted_.clear();
   queued_contacts_.clear();
-  ads_mode_ = "auto";
+  ads_->reset();
 }
 
 void Engine::frame(double dt) {
@@ -64,6 +66,7 @@ void Engine::frame(double dt) {
   const double scaled = dt * c.time_scale;
   c.delta = static_cast<float>(scaled);
   c.game_time += scaled;
+  ads_->tick(dt);  // what it raises is handed over at step 7
   start_pass();
   physics().advance(c.delta);
   deliver_queued_contacts();
@@ -155,6 +158,14 @@ void Engine::post(Component& owner, std::function<void()> handler) {
   }
   guarded(owner, handler);
   apply_pending_load();
+}
+
+void Engine::set_ads_mode(const std::string& mode) {
+  ads_->set_mode(mode);
+}
+
+void Engine::ad_command(const std::string& what) {
+  ads_->command(what);
 }
 
 bool Engine::has_scene(const std::string& scene) const {

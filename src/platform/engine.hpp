@@ -17,6 +17,8 @@
 
 namespace eng {
 
+class SimulatedAds;
+
 struct EngineOptions {
   std::filesystem::path scenes;
   std::filesystem::path store;
@@ -51,9 +53,10 @@ class Engine {
   // after the next frame's physics, as physics would.
   void queue_contact(Object& object, std::string tag);
 
-  // The advertising service's driver controls (until the service lands: kept, not acted on).
-  void set_ads_mode(const std::string& mode) { ads_mode_ = mode; }
-  void ad_command(const std::string&) {}
+  // The simulated advertising service behind eng::ads(), and the driver's controls of it.
+  SimulatedAds& ads() { return *ads_; }
+  void set_ads_mode(const std::string& mode);
+  void ad_command(const std::string& what);
 
   World& world() { return *world_; }
   Store& store() { return *store_; }
@@ -82,7 +85,7 @@ class Engine {
   };
   std::vector<Posted> posted_;
   std::vector<std::pair<Ref<Object>, std::string>> queued_contacts_;
-  std::string ads_mode_ = "auto";
+  std::unique_ptr<SimulatedAds> ads_;
   bool in_frame_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ads/simulated.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/statics.hpp"
 #include "platform/engine.hpp"
@@ -143,6 +144,13 @@ Json store_json(const Store& store) {
   return j;
 }
 
+Json ads_json(const SimulatedAds& ads) {
+  const auto shown = ads.on_screen();
+  return {{"interstitial", state_name(ads.interstitial_state())},
+          {"rewarded", state_name(ads.rewarded_state())},
+          {"showing", shown ? Json(shown->rewarded ? "rewarded" : "interstitial") : Json(nullptr)}};
+}
+
 }  // namespace
 
 std::string dump_state(Engine& engine) {
@@ -168,7 +176,7 @@ std::string dump_state(Engine& engine) {
                {"events", std::move(events_list)},
                {"events_dropped", dropped},
                {"classes", std::move(classes)},
-               {"ads", {{"interstitial", "none"}, {"rewarded", "none"}, {"showing", nullptr}}}};
+               {"ads", ads_json(engine.ads())}};
   return dump.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+// The advertising service as the game sees it: interstitials made per ad unit, one rewarded
+// video shared by the whole program, and their "closed" and "rewarded" events. The game never
+// knows which service runs behind this (the simulated one, or a real network's).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.hpp"
+
+namespace eng {
+
+// A plain request: no targeting, keywords or extras.
+struct AdRequest {};
+
+// Handlers run on the frame thread (step 7 of the frame, or at once between frames) and never
+// after their component is gone, whatever became of its scene.
+class AdEvent {
+ public:
+  void subscribe(Component& owner, std::function<void()> handler);
+  void raise();
+  void clear() { handlers_.clear(); }
+  std::size_t size() const { return handlers_.size(); }
+
+ private:
+  struct Handler {
+    Ref<Component> owner;
+    std::function<void()> run;
+  };
+  std::vector<Handler> handlers_;
+};
+
+class Advert {
+ public:
+  virtual ~Advert() = default;
+  virtual bool is_loaded() const = 0;
+  // Shows it over the game when it has loaded; does nothing otherwise.
+  virtual void show() = 0;
+  AdEvent closed;
+};
+
+class Interstitial : public Advert {
+ public:
+  virtual void load(const AdRequest& request) = 0;
+};
+
+class RewardedVideo : public Advert {
+ public:
+  virtual void load(const AdRequest& request, const std::string& unit) = 0;
+  AdEvent rewarded;
+};
+
+class AdService {
+ public:
+  virtual ~AdService() = default;
+  virtual std::shared_ptr<Interstitial> create_interstitial(const std::string& unit) = 0;
+  // The same object for the whole program.
+  virtual RewardedVideo& rewarded_video() = 0;
+  AdRequest build_request() const { return {}; }
+};
+
+// The running engine's service.
+AdService& ads();
+
+}  // namespace eng

@@ -1,0 +1,260 @@
+#include "platform/ads/simulated.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/engine.hpp"
+#include "platform/system/events.hpp"
+
+namespace eng {
+
+// What the simulation keeps of one advertisement, whichever kind it is.
+class SimulatedAds::Ad {
+ public:
+  Ad(SimulatedAds& service, bool is_video) : service_(service), video(is_video) {}
+  virtual ~Ad() = default;
+  virtual Advert& advert() = 0;
+  // Back to how the program found it: nothing loaded, nobody listening.
+  virtual void forget() {
+    state = AdState::none;
+    unit.clear();
+    seconds = 0;
+    reload_after_close = earned = reward_given = false;
+    advert().closed.clear();
+  }
+  const char* kind() const { return video ? "rewarded" : "interstitial"; }
+
+  SimulatedAds& service_;
+  const bool video;  // the rewarded video, else an interstitial
+  AdState state = AdState::none;
+  std::string unit;
+  double seconds = 0;  // loading, or on screen
+  bool reload_after_close = false;
+  bool earned = false;  // rewarded: its countdown ran out
+  bool reward_given = false;
+
+ protected:
+  void request_load() { service_.begin_load(*this); }
+  void request_show() { service_.begin_show(*this); }
+};
+
+namespace {
+
+class SimInterstitial final : public Interstitial, public SimulatedAds::Ad {
+ public:
+  SimInterstitial(SimulatedAds& service, std::string unit_id) : Ad(service, false) {
+    unit = std::move(unit_id);
+  }
+  Advert& advert() override { return *this; }
+  void load(const AdRequest&) override { request_load(); }
+  bool is_loaded() const override { return state == AdState::loaded; }
+  void show() override { request_show(); }
+};
+
+class SimRewarded final : public RewardedVideo, public SimulatedAds::Ad {
+ public:
+  explicit SimRewarded(SimulatedAds& service) : Ad(service, true) {}
+  Advert& advert() override { return *this; }
+  void forget() override {
+    Ad::forget();
+    RewardedVideo::rewarded.clear();
+  }
+  void load(const AdRequest&, const std::string& unit_id) override {
+    unit = unit_id;
+    request_load();
+  }
+  bool is_loaded() const override { return state == AdState::loaded; }
+  void show() override { request_show(); }
+};
+
+void record(const char* what, const char* kind) {
+  events().add(EventKind::Ad, std::string(what) + kind);
+}
+
+}  // namespace
+
+const char* state_name(AdState state) {
+  switch (state) {
+    case AdState::none:
+      return "none";
+    case AdState::loading:
+      return "loading";
+    case AdState::loaded:
+      return "loaded";
+    case AdState::failed:
+      return "failed";
+    case AdState::showing:
+      return "showing";
+  }
+  return "none";
+}
+
+SimulatedAds::SimulatedAds() : rewarded_(std::make_unique<SimRewarded>(*this)) {}
+SimulatedAds::~SimulatedAds() = default;
+
+std::shared_ptr<Interstitial> SimulatedAds::create_interstitial(const std::string& unit) {
+  auto made = std::make_shared<SimInterstitial>(*this, unit);
+  interstitials_.push_back(made);
+  return made;
+}
+
+RewardedVideo& SimulatedAds::rewarded_video() {
+  return static_cast<SimRewarded&>(*rewarded_);
+}
+
+void SimulatedAds::set_mode(const std::string& mode) {
+  if (mode == "auto")
+    mode_ = Mode::automatic;
+  else if (mode == "manual")
+    mode_ = Mode::manual;
+  else if (mode == "fail")
+    mode_ = Mode::failing;
+  else
+    throw std::invalid_argument("ads takes auto, manual or fail");
+}
+
+void SimulatedAds::play_in_window(float fail_rate, std::uint64_t seed) {
+  mode_ = Mode::timed;
+  fail_rate_ = std::clamp(fail_rate, 0.0f, 1.0f);
+  random_.seed(seed);
+}
+
+void SimulatedAds::reset() {
+  showing_ = nullptr;
+  interstitials_.clear();
+  rewarded_->forget();
+  mode_ = Mode::automatic;
+  fail_rate_ = 0.0f;
+}
+
+std::vector<SimulatedAds::Ad*> SimulatedAds::ads_in_play() {
+  // An interstitial only the simulation still holds is gone for the game, unless it is shown.
+  std::erase_if(interstitials_, [this](const std::shared_ptr<Ad>& ad) {
+    return ad.use_count() == 1 && ad.get() != showing_;
+  });
+  std::vector<Ad*> in_play;
+  for (const auto& ad : interstitials_) in_play.push_back(ad.get());
+  in_play.push_back(rewarded_.get());
+  return in_play;
+}
+
+void SimulatedAds::tick(double seconds) {
+  for (Ad* ad : ads_in_play()) advance(*ad, seconds);
+}
+
+void SimulatedAds::advance(Ad& ad, double seconds) {
+  if (ad.state == AdState::loading) {
+    if (mode_ == Mode::automatic || mode_ == Mode::failing)
+      finish_load(ad, mode_ == Mode::automatic);
+    if (mode_ != Mode::timed) return;
+    ad.seconds += seconds;
+    if (ad.seconds >= kLoadSeconds)
+      finish_load(ad, static_cast<float>(random_.range(0, 9999)) >= fail_rate_ * 10000.0f);
+  } else if (ad.state == AdState::showing) {
+    if (mode_ == Mode::manual) return;
+    if (mode_ != Mode::timed) {
+      if (ad.video) grant_reward();
+      return close(ad);
+    }
+    ad.seconds += seconds;
+    if (ad.video && ad.seconds >= kRewardSeconds) ad.earned = true;
+  }
+}
+
+void SimulatedAds::begin_load(Ad& ad) {
+  record("load ", ad.kind());
+  // A ready video is kept and a running load goes on; one asked for on screen follows the close.
+  if (ad.state == AdState::showing) ad.reload_after_close = true;
+  if (ad.state != AdState::none && ad.state != AdState::failed) return;
+  ad.state = AdState::loading;
+  ad.seconds = 0;
+}
+
+void SimulatedAds::finish_load(Ad& ad, bool filled) {
+  ad.state = filled ? AdState::loaded : AdState::failed;
+  ad.seconds = 0;
+}
+
+void SimulatedAds::begin_show(Ad& ad) {
+  if (ad.state != AdState::loaded || showing_) return;
+  ad.state = AdState::showing;
+  ad.seconds = 0;
+  ad.earned = ad.reward_given = false;
+  showing_ = &ad;
+  record("show ", ad.kind());
+}
+
+void SimulatedAds::grant_reward() {
+  Ad& ad = *rewarded_;
+  ad.reward_given = true;
+  events().add(EventKind::Ad, "rewarded");
+  static_cast<SimRewarded&>(ad).RewardedVideo::rewarded.raise();
+}
+
+void SimulatedAds::close(Ad& ad) {
+  ad.state = ad.reload_after_close ? AdState::loading : AdState::none;
+  ad.reload_after_close = false;
+  ad.seconds = 0;
+  showing_ = nullptr;
+  events().add(EventKind::Ad, "closed");
+  ad.advert().closed.raise();
+}
+
+void SimulatedAds::command(const std::string& what) {
+  if (what == "fill" || what == "fail") {
+    for (Ad* ad : ads_in_play())
+      if (ad->state == AdState::loading) finish_load(*ad, what == "fill");
+    return;
+  }
+  if (what == "reward") {
+    if (showing_ != rewarded_.get()) throw std::runtime_error("no rewarded video is on screen");
+    if (showing_->reward_given)
+      throw std::runtime_error("the video on screen has given its reward already");
+    grant_reward();
+  } else if (what == "close") {
+    if (!showing_) throw std::runtime_error("no advertisement is on screen");
+    close(*showing_);
+  } else {
+    throw std::invalid_argument("ad takes fill, fail, reward or close");
+  }
+  settle_between_frames();
+}
+
+void SimulatedAds::close_on_screen() {
+  if (!showing_) return;
+  Ad& ad = *showing_;
+  if (!ad.video && ad.seconds < kInterstitialCloseAfter) return;
+  // Like a phone's, the game hears of the reward as the video goes away.
+  if (ad.earned && !ad.reward_given) grant_reward();
+  close(ad);
+  settle_between_frames();
+}
+
+void SimulatedAds::settle_between_frames() {
+  if (!engine().in_frame()) engine().apply_pending_load();
+}
+
+std::optional<SimulatedAds::OnScreen> SimulatedAds::on_screen() const {
+  if (!showing_) return std::nullopt;
+  const Ad& ad = *showing_;
+  OnScreen shown;
+  shown.rewarded = ad.video;
+  shown.unit = ad.unit;
+  const double length = ad.video ? kRewardSeconds : kInterstitialCloseAfter;
+  shown.seconds_left = std::max(0.0, length - ad.seconds);
+  shown.earned = ad.earned;
+  shown.closable = ad.video || ad.seconds >= kInterstitialCloseAfter;
+  return shown;
+}
+
+AdState SimulatedAds::interstitial_state() const {
+  for (auto it = interstitials_.rbegin(); it != interstitials_.rend(); ++it)
+    if (it->use_count() > 1 || it->get() == showing_) return (*it)->state;
+  return AdState::none;
+}
+
+AdState SimulatedAds::rewarded_state() const {
+  return rewarded_->state;
+}
+
+}  // namespace eng

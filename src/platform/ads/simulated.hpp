@@ -1,0 +1,82 @@
+#pragma once
+// A stand-in for an advertising network, for players and testers alike. In the window a load
+// takes about a second and may fail at a chosen rate, and what is shown waits for the player's
+// close button (a rewarded video earns its reward after its countdown). Under the headless
+// driver it follows the driver's modes: auto, manual (the `ad` commands) and fail.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ads/ads.hpp"
+#include "platform/system/random.hpp"
+
+namespace eng {
+
+enum class AdState { none, loading, loaded, failed, showing };
+const char* state_name(AdState state);
+
+class SimulatedAds : public AdService {
+ public:
+  static constexpr double kLoadSeconds = 1.0;
+  static constexpr double kRewardSeconds = 5.0;
+  static constexpr double kInterstitialCloseAfter = 2.0;
+
+  SimulatedAds();
+  ~SimulatedAds() override;
+
+  std::shared_ptr<Interstitial> create_interstitial(const std::string& unit) override;
+  RewardedVideo& rewarded_video() override;
+
+  // The driver's modes: "auto", "manual", "fail".
+  void set_mode(const std::string& mode);
+  // The window's timing; `fail_rate` is the share of loads that fail, 0 to 1.
+  void play_in_window(float fail_rate, std::uint64_t seed);
+  // The driver's `ad fill|fail|reward|close`; throws when there is nothing it applies to.
+  void command(const std::string& what);
+  // Program start again: nothing made, nothing shown, mode auto.
+  void reset();
+  // At the start of every frame, with the frame's unscaled seconds.
+  void tick(double seconds);
+
+  struct OnScreen {
+    bool rewarded = false;
+    std::string unit;
+    double seconds_left = 0;  // of the reward's countdown, or until it may be closed
+    bool earned = false;      // rewarded: the countdown ran out
+    bool closable = false;    // interstitial: long enough on screen
+  };
+  std::optional<OnScreen> on_screen() const;
+  // The player's close button: a rewarded video hands over its earned reward first.
+  void close_on_screen();
+
+  AdState interstitial_state() const;  // of the latest interstitial made
+  AdState rewarded_state() const;
+
+  class Ad;
+
+ private:
+  enum class Mode { automatic, manual, failing, timed };
+  friend class Ad;
+  void begin_load(Ad& ad);
+  void begin_show(Ad& ad);
+  void finish_load(Ad& ad, bool filled);
+  void grant_reward();
+  void close(Ad& ad);
+  void advance(Ad& ad, double seconds);
+  // Everything loading or shown: the interstitials still held by the game, and the video.
+  std::vector<Ad*> ads_in_play();
+  // Between frames, a scene load a handler asked for takes effect before the next frame.
+  static void settle_between_frames();
+
+  Mode mode_ = Mode::automatic;
+  float fail_rate_ = 0.0f;
+  Random random_;
+  std::vector<std::shared_ptr<Ad>> interstitials_;
+  std::weak_ptr<Ad> latest_interstitial_;
+  std::unique_ptr<Ad> rewarded_;
+  Ad* showing_ = nullptr;
+};
+
+}  // namespace eng
