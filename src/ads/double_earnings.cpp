@@ -1,0 +1,67 @@
+#include "ads/double_earnings.hpp"
+
+#include "ads/message.hpp"
+#include "endrun/run_control.hpp"
+#include "platform/engine.hpp"
+#include "state/keys.hpp"
+
+SUZUL_COMPONENT(ödüllüreklam);
+SUZUL_COMPONENT(x2money);
+SUZUL_COMPONENT(showads);
+
+void ödüllüreklam::start() {
+  erortext->set_active(false);
+  rAd2 = &eng::ads().rewarded_video();
+  rAd2->rewarded.subscribe(*this, [this] { videorewarded2(); });
+  rAd2->closed.subscribe(*this, [this] { videoclosed2(); });
+  requestAds();
+}
+
+void ödüllüreklam::requestAds() {
+  rAd2->load(eng::ads().build_request(), id);
+}
+
+void ödüllüreklam::showAds2() {
+  if (!rAd2->is_loaded()) return;
+  rAd2->show();
+  ikikpara = true;
+}
+
+void ödüllüreklam::showAds3() {
+  if (!rAd2->is_loaded()) {
+    eng::start_routine(*this, adsui::show_for_a_while(erortext));
+    return;
+  }
+  rAd2->show();
+  devam = true;
+}
+
+void ödüllüreklam::videorewarded2() {
+  Reward();
+}
+
+void ödüllüreklam::Reward() {
+  if (ikikpara) {
+    shared::x2money::x2para = true;
+    ikikpara = false;
+  }
+  if (devam) {
+    endrun::request_continue();
+    devam = false;
+  }
+}
+
+void ödüllüreklam::videoclosed2() {
+  requestAds();
+}
+
+void x2money::update() {
+  if (!x2para) return;
+  // Take the credited money back out and put the doubled amount in, each step in floats.
+  shared::moneyy::coins -= *shared::score::gelenpara;
+  shared::score::gelenpara = shared::score::gelenpara * 2.0f;
+  shared::moneyy::coins += *shared::score::gelenpara;
+  eng::store().set(keys::para, shared::moneyy::coins);
+  x2button->set_active(false);
+  x2para = false;
+}

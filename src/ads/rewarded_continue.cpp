@@ -1,0 +1,58 @@
+#include "ads/rewarded_continue.hpp"
+
+#include "ads/message.hpp"
+#include "endrun/run_control.hpp"
+#include "platform/engine.hpp"
+#include "platform/time/clock.hpp"
+
+SUZUL_COMPONENT(videoizle);
+
+void videoizle::start() {
+  erortext->set_active(false);
+  erortext2->set_active(false);
+  rAd = &eng::ads().rewarded_video();
+  requestAds();
+}
+
+void videoizle::requestAds() {
+  rAd->load(eng::ads().build_request(), id);
+}
+
+void videoizle::showAds() {
+  if (!rAd->is_loaded()) {
+    eng::start_routine(*this, adsui::show_for_a_while(erortext));
+    return;
+  }
+  devaam = true;
+  rAd->show();
+  eng::set_time_scale(1);
+  // Added again at every show and never removed: a later reward reaches each copy.
+  rAd->rewarded.subscribe(*this, [this] { videorewarded(); });
+  rAd->closed.subscribe(*this, [this] { videoclosed(); });
+}
+
+void videoizle::videorewarded() {
+  eng::start_routine(*this, adsui::show_for_a_while(erortext2));
+  Rewarddevamet();
+}
+
+void videoizle::Rewarddevamet() {
+  if (devaam) {
+    // Once the offer has run out that run is over and paid: a late reward continues nothing.
+    if (videoizlepanel->active()) {
+      eng::start_routine(*this, adsui::show_for_a_while(erortext2));
+      videoizlepanel->set_active(false);
+      endrun::request_continue();
+    }
+    devaam = false;
+  }
+  // A double-earnings reward that reached this handler first is handed on.
+  if (shared::ödüllüreklam::ikikpara) {
+    shared::x2money::x2para = true;
+    shared::ödüllüreklam::ikikpara = false;
+  }
+}
+
+void videoizle::videoclosed() {
+  requestAds();
+}

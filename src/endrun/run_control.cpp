@@ -1,0 +1,25 @@
+#include "endrun/run_control.hpp"
+
+#include <stdexcept>
+
+#include "flight/oyuncu.hpp"
+#include "platform/engine.hpp"
+#include "state/keys.hpp"
+#include "state/shared.hpp"
+
+namespace endrun {
+
+void request_continue() {
+  shared::kontrol::playerkont = true;
+  shared::devamet::devamedebilirsin = 1;
+  eng::store().set(keys::devam, shared::devamet::devamedebilirsin);
+  eng::load_scene("oyun");
+}
+
+void set_flight(const eng::Ref<eng::Object>& character, bool on) {
+  oyuncu* flight = character->find<oyuncu>();
+  if (!flight) throw std::runtime_error("no oyuncu on object \"" + character->name() + "\"");
+  flight->set_enabled(on);
+}
+
+}  // namespace endrun
