@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/autoplay.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/system/events.hpp"
@@ -19,21 +20,44 @@ eng::EngineOptions options() {
   return {std::filesystem::path(SUZUL_SOURCE_DIR) / "scenes", scratch_store(), 1};
 }
 
-// 36,000 frames at 1/60 s (ten minutes of play) with a tap every 0.3 s.
-void PlayFieldFrames(benchmark::State& state) {
-  constexpr int kFrames = 36000;
+constexpr int kTenMinutes = 36000;  // frames at 1/60 s
+
+void count_frames(benchmark::State& state) {
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(kTenMinutes) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+
+// Ten minutes of flight alone, a tap every 0.3 s.
+void FlightFrames(benchmark::State& state) {
   eng::Engine engine(options());
   for (auto _ : state) {
     engine.load_now("oyun");
-    for (int frame = 0; frame < kFrames; ++frame) {
+    for (int frame = 0; frame < kTenMinutes; ++frame) {
       if (frame % 18 == 0) eng::input().tap();
       engine.frame(1.0 / 60.0);
     }
     eng::events().take();
   }
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
+  count_frames(state);
+}
+BENCHMARK(FlightFrames)->Unit(benchmark::kMillisecond);
+
+// Ten minutes of the whole play field with the driver's bot: guns firing, bullets, hits, guns
+// destroyed, score labels rewritten, a new run after each end.
+void PlayFieldFrames(benchmark::State& state) {
+  eng::Engine engine(options());
+  for (auto _ : state) {
+    app::Autoplay bot;
+    engine.load_now("oyun");
+    for (int frame = 0; frame < kTenMinutes; ++frame) {
+      bot.play_one_frame(engine);
+      engine.apply_pending_load();  // as the driver does between frames
+      engine.frame(1.0 / 60.0);
+    }
+    eng::events().take();
+  }
+  count_frames(state);
 }
 BENCHMARK(PlayFieldFrames)->Unit(benchmark::kMillisecond);
 

@@ -81,11 +81,18 @@ void Physics::advance(float scaled_delta) {
   if (steps == kMaxStepsPerFrame) accumulator_ = std::min<double>(accumulator_, kStep);
 }
 
+void SyncedPose::follow(b2Body& body, const Object& object) {
+  if (!body.IsEnabled()) return;
+  const glm::vec2 now(object.position());
+  const float turn = object.screen_angle();
+  if (now == position && turn == angle) return;
+  body.SetTransform(to_b2(now), turn * 3.14159265f / 180.0f);
+  position = now;
+  angle = turn;
+}
+
 void Physics::sync_loose_colliders() {
-  for (Collider* c : loose_colliders_) {
-    const Object& o = c->object();
-    c->own_body_->SetTransform(to_b2(glm::vec2(o.position())), radians_on_screen(o));
-  }
+  for (Collider* c : loose_colliders_) c->synced_.follow(*c->own_body_, c->object());
 }
 
 void Physics::step() {
@@ -137,8 +144,7 @@ void Rigidbody::ensure_body() {
       create_body(physics().world(), object(), type == "static" ? b2_staticBody : b2_dynamicBody);
   body_->SetGravityScale(gravity_scale);
   body_->SetLinearVelocity(to_b2(velocity));
-  synced_position_ = glm::vec2(object().position());
-  synced_angle_ = object().screen_angle();
+  synced_ = {glm::vec2(object().position()), object().screen_angle()};
 }
 
 void Rigidbody::attach() {
@@ -192,12 +198,7 @@ void Rigidbody::add_force(glm::vec2 force) {
 }
 
 void Rigidbody::push_transform() {
-  const glm::vec2 position(object().position());
-  const float angle = object().screen_angle();
-  if (position == synced_position_ && angle == synced_angle_) return;
-  body_->SetTransform(to_b2(position), angle * 3.14159265f / 180.0f);
-  synced_position_ = position;
-  synced_angle_ = angle;
+  synced_.follow(*body_, object());
 }
 
 void Rigidbody::pull_transform() {
@@ -205,7 +206,7 @@ void Rigidbody::pull_transform() {
   const b2Vec2 p = body_->GetPosition();
   const glm::vec3 now = object().position();
   object().set_position({p.x, p.y, now.z});
-  synced_position_ = {p.x, p.y};
+  synced_.position = {p.x, p.y};
   const b2Vec2 v = body_->GetLinearVelocity();
   velocity = {v.x, v.y};  // the field shows the body's velocity as it is now
 }
@@ -252,6 +253,7 @@ void Collider::create_fixture(b2Body& body) {
 void Collider::attach() {
   if (rigidbody()) return;  // the rigid body attaches its colliders
   own_body_ = create_body(physics().world(), object(), b2_staticBody);
+  synced_ = {glm::vec2(object().position()), object().screen_angle()};
   create_fixture(*own_body_);
   physics().loose_colliders_.push_back(this);
 }

@@ -16,7 +16,16 @@ class b2World;
 namespace eng {
 
 class Collider;
+class Object;
 class Rigidbody;
+
+// Where a body was last put from its object: moving a body costs a broad-phase update, so
+// bodies whose objects stand still are left alone.
+struct SyncedPose {
+  glm::vec2 position{0.0f};
+  float angle = 0;  // degrees on the screen
+  void follow(b2Body& body, const Object& object);
+};
 
 class Physics {
  public:
@@ -80,8 +89,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
  private:
   void apply_mass();
   b2Body* body_ = nullptr;
-  glm::vec2 synced_position_{0.0f};
-  float synced_angle_ = 0;
+  SyncedPose synced_;
 };
 
 // A trigger collider: a box (size) or a circle (radius > 0), offset from its object.
@@ -109,6 +117,7 @@ class Collider : public Behaviour<Collider> {
   friend class Rigidbody;
   b2Fixture* fixture_ = nullptr;
   b2Body* own_body_ = nullptr;  // without a rigid body on its object: a static body of its own
+  SyncedPose synced_;
 };
 
 }  // namespace eng

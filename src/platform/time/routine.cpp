@@ -38,16 +38,27 @@ bool Scheduler::stale(const Entry& entry) const {
 }
 
 void Scheduler::run(double now, std::int64_t frame) {
+  // One pass that also compacts: a routine that is not due is kept without asking about its
+  // owner (it cannot resume before it is due, and then it is asked).
   const std::size_t count = entries_.size();
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     Entry entry = entries_[i];
-    if (!entry.handle || stale(entry)) continue;
     const auto& promise = entry.handle.promise();
-    if (promise.wait_frame >= frame || promise.wake > now + kTimeTolerance) continue;
-    entry.handle.resume();
-    if (settle(entry)) entries_[i].handle = {};
+    const bool due = promise.wait_frame < frame && promise.wake <= now + kTimeTolerance;
+    if (due && stale(entry)) {
+      entry.handle.destroy();
+      continue;
+    }
+    if (due) {
+      entry.handle.resume();
+      if (settle(entry)) continue;
+    }
+    entries_[kept++] = entry;
   }
-  drop_stale();
+  // Routines adopted while others resumed were appended after the first `count`.
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept),
+                 entries_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void Scheduler::drop_stale() {
