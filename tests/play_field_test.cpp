@@ -1,0 +1,79 @@
+// The game's own play field, wired as players meet it: the real scene file through the driver.
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "support.hpp"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The gun on screen, 0 when none.
+int shown_gun(const Json& dump) {
+  for (const Json& o : dump["objects"]) {
+    const std::string name = o["name"];
+    if (name.size() == 4 && name.starts_with("gun") && o["active"]) return name[3] - '0';
+  }
+  return 0;
+}
+
+const Json& component(const Json& dump, const std::string& object, const std::string& cls) {
+  for (const Json& o : dump["objects"])
+    if (o["name"] == object)
+      for (const Json& c : o["components"])
+        if (c["class"] == cls) return c;
+  throw std::runtime_error(object + " carries no " + cls);
+}
+
+std::string errors_of(const Json& dump) {
+  std::string errors;
+  for (const Json& e : dump["events"])
+    if (e["kind"] == "error") errors += e["text"].get<std::string>() + "\n";
+  return errors;
+}
+
+// A character that cannot lose its lives, flown by the bot through a whole level.
+TEST(PlayField, EveryGunHandsOverToTheNextUntilTheWinInTwoToFourMinutes) {
+  std::string script = "load oyun\nset karakter kontrol kalancan 100000\nautoplay on\n";
+  for (int i = 0; i < 48; ++i) script += "run 5\ndump\n";
+  const auto r = test::run_suzul(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  int highest = 0;
+  double won_at = -1;
+  for (const std::string& line : r.dumps()) {
+    const Json d = Json::parse(line);
+    EXPECT_EQ(errors_of(d), "");
+    for (const Json& e : d["events"])
+      if (e["kind"] == "trigger" && e["name"] == "awsesomee" && won_at < 0)
+        won_at = e["frame"].get<double>() / 60.0;
+    if (won_at >= 0) break;
+    const int gun = shown_gun(d);
+    EXPECT_GE(gun, highest) << "guns come in order";
+    EXPECT_LE(gun, highest + 1) << "no gun is skipped within five seconds";
+    highest = gun;
+  }
+  EXPECT_EQ(highest, 9);
+  EXPECT_GE(won_at, 120.0);
+  EXPECT_LE(won_at, 240.0);
+}
+
+// Every gun's bullets must reach a character that holds still at mid-height.
+class EachGun : public ::testing::TestWithParam<int> {};
+
+TEST_P(EachGun, ShootsAtTheCharacter) {
+  const int gun = GetParam();
+  const auto r = test::run_suzul("store kaldığısilah " + std::to_string(gun) +
+                                 "\nstore devam 1\nload oyun\n"
+                                 "set karakter rigidbody gravity_scale 0\n"
+                                 "set karakter kontrol kalancan 100\nrun 6\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json d = Json::parse(r.dumps().back());
+  EXPECT_EQ(shown_gun(d), gun);
+  EXPECT_LT(component(d, "karakter", "kontrol")["fields"]["kalancan"], 100);
+  EXPECT_EQ(errors_of(d), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayField, EachGun, ::testing::Range(1, 10));
+
+}  // namespace
