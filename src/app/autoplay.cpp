@@ -14,7 +14,9 @@ namespace app {
 namespace {
 
 constexpr float kTolerance = 0.2f;
-constexpr double kRestartAfter = 2.0;  // seconds of a finished run before the next one
+// Seconds of a finished run with no retry button before a plain reload: the continue offer
+// runs out 11 s after a death, the win opens the retry panel after 4 s.
+constexpr double kRestartAfter = 15.0;
 
 oyuncu* character(eng::World& world) {
   for (const auto& o : world.objects())
@@ -58,7 +60,9 @@ void Autoplay::play_one_frame(eng::Engine& engine) {
   if (engine.scene() != "oyun" || eng::input().held()) return;
   eng::World& world = engine.world();
   oyuncu* flight = character(world);
-  const bool over = !shared::kontrol::playerkont || shared::kontrol::oyunsonu || !flight;
+  // The retry panel keeps the live flag on while it shows: its button says the run is over.
+  const bool over = !shared::kontrol::playerkont || shared::kontrol::oyunsonu || !flight ||
+                    world.find("retrytuşu", true);
   if (over) return next_run(engine);
   over_since_ = -1;
   if (!flight->running()) return;  // paused
