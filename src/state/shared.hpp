@@ -110,7 +110,7 @@ struct canabrı9 {
 };
 
 struct can {
-  static inline Static<bool> patlamaseskont{"can.patlamaseskont", false};  // never cleared
+  static inline Static<bool> patlamaseskont{"can.patlamaseskont", false};  // lowered when it sounds
 };
 
 struct x2money {
