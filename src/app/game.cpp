@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "platform/ads/ad_card.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace app {
@@ -35,6 +36,7 @@ std::string Game::screenshot(const std::string& file) {
   {
     eng::Renderer renderer(target.get(), data_ / "art" / "sprites");
     renderer.draw(engine_->world());
+    eng::AdCard(target.get()).draw(engine_->ads());  // testers see the advertisement too
     SDL_RenderPresent(target.get());
   }
   if (IMG_SavePNG(surface.get(), file.c_str()) != 0)

@@ -3,10 +3,13 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
 #include "app/game.hpp"
+#include "endrun/away.hpp"
+#include "platform/ads/ad_card.hpp"
 #include "platform/audio/mixer_sound.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/renderer.hpp"
@@ -31,6 +34,7 @@ struct Session {
   std::unique_ptr<eng::Renderer> renderer;
   Uint64 last = 0;
   bool running = true;
+  std::unique_ptr<eng::AdCard> ad_card;
 
   glm::vec2 output() const {
     int w = 0, h = 0;
@@ -55,8 +59,29 @@ SDL_Point starting_size() {
   return {height * kWidth / kHeight, height};
 }
 
+// While an advertisement covers the screen, presses are its own; releases reach the game too,
+// so that no press stays held.
+void press_at(Session& s, glm::vec2 at) {
+  if (!s.game.engine().ads().on_screen()) eng::input().pointer_down(at);
+}
+void release_at(Session& s, glm::vec2 at) {
+  eng::release_on_ad(s.game.engine().ads(), at, s.output());
+  eng::input().pointer_up(at);
+}
+
+// The share of advertisement loads that fail, for trying the game's answers to it:
+// SUZUL_AD_FAIL_RATE, 0 (never, the default) to 1 (always).
+float ad_fail_rate() {
+  const char* rate = std::getenv("SUZUL_AD_FAIL_RATE");
+  return rate ? std::strtof(rate, nullptr) : 0.0f;
+}
+
+void press_pause(Session& s) {
+  if (eng::Button* pause = endrun::shown_pause_button(s.game.engine().world()))
+    if (!s.game.engine().ads().on_screen()) eng::input().press(*pause);
+}
+
 void handle(Session& s, const SDL_Event& e) {
-  eng::Input& input = eng::input();
   switch (e.type) {
     case SDL_QUIT:
       s.running = false;
@@ -66,21 +91,28 @@ void handle(Session& s, const SDL_Event& e) {
       // Touches arrive on their own below; SDL's mouse copies of them would press twice.
       if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
       if (e.type == SDL_MOUSEBUTTONDOWN)
-        input.pointer_down(s.to_output(e.button.x, e.button.y));
+        press_at(s, s.to_output(e.button.x, e.button.y));
       else
-        input.pointer_up(s.to_output(e.button.x, e.button.y));
+        release_at(s, s.to_output(e.button.x, e.button.y));
       break;
     case SDL_FINGERDOWN:
-      input.pointer_down(glm::vec2(e.tfinger.x, e.tfinger.y) * s.output());
+      press_at(s, glm::vec2(e.tfinger.x, e.tfinger.y) * s.output());
       break;
     case SDL_FINGERUP:
-      input.pointer_up(glm::vec2(e.tfinger.x, e.tfinger.y) * s.output());
+      release_at(s, glm::vec2(e.tfinger.x, e.tfinger.y) * s.output());
       break;
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) input.pointer_down(kOffEveryButton);
+      if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) press_at(s, kOffEveryButton);
+      if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) press_pause(s);
       break;
     case SDL_KEYUP:
-      if (e.key.keysym.sym == SDLK_SPACE) input.pointer_up(kOffEveryButton);
+      if (e.key.keysym.sym == SDLK_SPACE) release_at(s, kOffEveryButton);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) endrun::step_away(s.game.engine());
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      endrun::step_away(s.game.engine());
       break;
     default:
       break;
@@ -96,6 +128,7 @@ void frame(Session& s) {
   s.last = now;
   s.game.engine().frame(std::min(dt, kLongestFrame));
   s.renderer->draw(s.game.engine().world());
+  s.ad_card->draw(s.game.engine().ads());
   SDL_RenderPresent(s.target);
   if (eng::quit_requested()) s.running = false;
 }
@@ -115,10 +148,12 @@ bool open(Session& s) {
     return false;
   }
   s.renderer = std::make_unique<eng::Renderer>(s.target, s.game.data() / "art" / "sprites");
+  s.ad_card = std::make_unique<eng::AdCard>(s.target);
   return true;
 }
 
 void close(Session& s) {
+  s.ad_card.reset();
   s.renderer.reset();
   if (s.target) SDL_DestroyRenderer(s.target);
   if (s.window) SDL_DestroyWindow(s.window);
@@ -132,7 +167,7 @@ int run_window(const Options& options, const char* argv0) {
     std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
     return 1;
   }
-  Session session{game, nullptr, nullptr, nullptr, 0, true};
+  Session session{game, nullptr, nullptr, nullptr, 0, true, nullptr};
   const bool opened = open(session);
   if (opened) {
     // ---- Sound: the mixer is created here, once the window is up, and lives as long as it.
@@ -144,6 +179,7 @@ int run_window(const Options& options, const char* argv0) {
                            static_cast<int>(output.y));
     });
     eng::set_links_open(true);
+    game.engine().ads().play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
     game.engine().load_now("anamenü");
     session.last = SDL_GetPerformanceCounter();
     while (session.running) frame(session);

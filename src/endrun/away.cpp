@@ -1,0 +1,41 @@
+#include "endrun/away.hpp"
+
+#include "flight/oyuncu.hpp"
+#include "platform/core/guard.hpp"
+#include "platform/engine.hpp"
+#include "platform/system/events.hpp"
+#include "platform/ui/widgets.hpp"
+#include "state/shared.hpp"
+
+namespace endrun {
+
+namespace {
+
+// Flying, not paused, not dead, not won.
+bool run_is_live(const eng::World& world) {
+  if (!shared::kontrol::playerkont || shared::kontrol::oyunsonu) return false;
+  for (const auto& o : world.objects())
+    if (const oyuncu* flight = o->find<oyuncu>(); flight && flight->running()) return true;
+  return false;
+}
+
+}  // namespace
+
+eng::Button* shown_pause_button(const eng::World& world) {
+  eng::Object* holder = world.find("duraklat", true);
+  eng::Button* button = holder ? holder->find<eng::Button>() : nullptr;
+  return button && button->running() ? button : nullptr;
+}
+
+void step_away(eng::Engine& engine) {
+  if (engine.scene() == "oyun" && run_is_live(engine.world()))
+    if (eng::Button* pause = shown_pause_button(engine.world()))
+      eng::guarded(*pause, [pause] { pause->click(); });
+  try {
+    engine.store().commit();
+  } catch (const eng::StoreError& e) {
+    eng::events().add(eng::EventKind::Error, e.what());
+  }
+}
+
+}  // namespace endrun

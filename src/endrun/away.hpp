@@ -1,0 +1,18 @@
+#pragma once
+// What the window does for a player who steps away: a live run pauses as its pause button
+// would, and nothing is left unsaved.
+namespace eng {
+class Button;
+class Engine;
+class World;
+}  // namespace eng
+
+namespace endrun {
+
+// The play field's pause button while it is shown, else null.
+eng::Button* shown_pause_button(const eng::World& world);
+
+// The window lost focus or the app went to the background.
+void step_away(eng::Engine& engine);
+
+}  // namespace endrun

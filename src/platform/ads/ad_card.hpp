@@ -1,0 +1,38 @@
+#pragma once
+// The simulated advertisement as the player sees it: it covers the whole output with a
+// "Reklam" card, its countdown, and a close button once one is offered.
+#include <filesystem>
+#include <optional>
+
+#include <SDL2/SDL_rect.h>
+#include <glm/vec2.hpp>
+
+#include "platform/ads/simulated.hpp"
+#include "platform/render/font.hpp"
+
+struct SDL_Renderer;
+
+namespace eng {
+
+class AdCard {
+ public:
+  explicit AdCard(SDL_Renderer* target, const std::filesystem::path& fonts = kFontFolder);
+  // Over whatever was drawn; nothing when no advertisement is on screen.
+  void draw(const SimulatedAds& ads);
+
+ private:
+  void fill(SDL_FRect box, SDL_Color color);
+  void write(const char* text, float size, SDL_Color color, SDL_FRect box);
+
+  SDL_Renderer* target_;
+  TextPainter text_;
+  float scale_ = 1.0f;
+};
+
+// The close button of what is on screen, in output pixels; none while it cannot be closed.
+std::optional<SDL_FRect> ad_close_button(const SimulatedAds::OnScreen& shown, glm::vec2 output);
+
+// A press released at `pixel` while an advertisement shows: on its close button, it closes.
+void release_on_ad(SimulatedAds& ads, glm::vec2 pixel, glm::vec2 output);
+
+}  // namespace eng
