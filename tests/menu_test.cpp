@@ -1,0 +1,347 @@
+// The main menu on the game's own scene: balances, the continue point, the panels and their
+// button values, leaving the game, the links; and the music with its switch.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <span>
+
+#include "menu/music.hpp"
+#include "platform/audio/mixer_sound.hpp"
+#include "platform/core/object.hpp"
+#include "platform/input/input.hpp"
+#include "platform/system/services.hpp"
+#include "platform/ui/widgets.hpp"
+#include "state/keys.hpp"
+#include "state/shared.hpp"
+#include "support.hpp"
+
+namespace {
+
+using eng::EventKind;
+using Strings = std::vector<std::string>;
+
+class MenuTest : public test::EngineTest {
+ protected:
+  void SetUp() override { boot(test::game_scenes()); }
+  void open_menu() {
+    engine().load_now("anamenü");
+    frames(1);
+  }
+  void press(const std::string& name) {
+    eng::Object& o = object(name);
+    ASSERT_TRUE(o.active()) << name << " is not on screen";
+    eng::input().press(*o.find<eng::Button>());
+    frames(2);
+  }
+  // Calls an operation of the first component of `cls` on `holder`, as a button would.
+  void call(const std::string& holder, const std::string& cls, const std::string& operation,
+            int value = 0) {
+    const eng::ClassInfo* info = eng::Registry::get().find(cls);
+    eng::Component* c = object(holder).find(*info);
+    info->operation(operation)->call(*c, value);
+  }
+  bool shown(const std::string& name) { return object(name).active(); }
+  std::string label(const std::string& name) { return object(name).find<eng::Text>()->text; }
+  std::string icon() { return object("müziktuşu").find<eng::Button>()->sprite.name; }
+  int muted() { return engine().store().get(keys::muted); }
+};
+
+// ---- balances
+
+struct Balance {
+  std::optional<float> stored;  // none: never written
+  const char* shown;
+};
+void PrintTo(const Balance& b, std::ostream* os) {
+  *os << (b.stored ? std::to_string(*b.stored) : "missing") << " → " << b.shown;
+}
+
+class BalanceLabels : public MenuTest, public ::testing::WithParamInterface<Balance> {};
+
+TEST_P(BalanceLabels, ShowTheWholePartOfTheStoredBalance) {
+  for (keys::FloatKey key : {keys::para, keys::elmaslarımız})
+    if (GetParam().stored) engine().store().set(key, *GetParam().stored);
+  open_menu();
+  EXPECT_EQ(label("paramiktarı"), GetParam().shown);
+  EXPECT_EQ(label("elmasmiktarı"), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, BalanceLabels,
+                         ::testing::Values(Balance{12.9f, "12"}, Balance{std::nullopt, "0"},
+                                           Balance{0.99f, "0"}, Balance{-3.7f, "-3"},
+                                           Balance{2500.0f, "2500"},
+                                           Balance{1234567.0f, "1234567"}));
+
+TEST_F(MenuTest, ABalanceChangeShowsInTheNextFrame) {
+  open_menu();
+  engine().store().set(keys::para, 40.5f);
+  engine().store().set(keys::elmaslarımız, 7.0f);
+  frames(1);
+  EXPECT_EQ(label("paramiktarı"), "40");
+  EXPECT_EQ(label("elmasmiktarı"), "7");
+}
+
+TEST_F(MenuTest, OpeningTheMenuSendsTheNextRunBackToGunOne) {
+  engine().store().set(keys::kaldığısilah, 6);
+  engine().store().set(keys::devam, 1);
+  shared::kontrol::karakterinkaldığısilah = 6;
+  open_menu();
+  EXPECT_EQ(engine().store().get(keys::kaldığısilah), 1);
+  EXPECT_EQ(shared::kontrol::karakterinkaldığısilah, 1);
+  EXPECT_EQ(engine().store().get(keys::devam), 1) << "a pending continue is not the menu's";
+  EXPECT_EQ(texts(EventKind::Trigger), (Strings{"yazıgel", "tusgel", "sallan"}));
+}
+
+// ---- panels and the values their buttons pass
+
+struct PanelStep {
+  const char* holder;
+  const char* cls;
+  const char* operation;
+  int value;
+  const char* panel;
+  bool open_before;
+  bool open_after;
+};
+void PrintTo(const PanelStep& s, std::ostream* os) {
+  *os << s.operation << "(" << s.value << ")";
+}
+
+class PanelSteps : public MenuTest, public ::testing::WithParamInterface<PanelStep> {};
+
+TEST_P(PanelSteps, ActOnlyOnTheirOwnValue) {
+  const PanelStep& s = GetParam();
+  open_menu();
+  EXPECT_FALSE(shown(s.panel)) << "every panel is closed as the menu opens";
+  object(s.panel).set_active(s.open_before);
+  call(s.holder, s.cls, s.operation, s.value);
+  EXPECT_EQ(shown(s.panel), s.open_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, PanelSteps,
+    ::testing::Values(
+        PanelStep{"menü", "anamenukontrlo", "characterpanelac", 0, "karakterpaneli", false, false},
+        PanelStep{"menü", "anamenukontrlo", "characterpanelac", 1, "karakterpaneli", false, true},
+        PanelStep{"menü", "anamenukontrlo", "characterpanelkapa", 0, "karakterpaneli", true, true},
+        PanelStep{"menü", "anamenukontrlo", "characterpanelkapa", 1, "karakterpaneli", true, false},
+        PanelStep{"ayarpaneli", "setingspanel", "settingsac", 0, "ayarpaneli", false, false},
+        PanelStep{"ayarpaneli", "setingspanel", "settingsac", 1, "ayarpaneli", false, true},
+        PanelStep{"ayarpaneli", "setingspanel", "settingskapa", 1, "ayarpaneli", true, true},
+        PanelStep{"ayarpaneli", "setingspanel", "settingskapa", 0, "ayarpaneli", true, false},
+        PanelStep{"çıkışdenetimi", "cıkısbutton", "cıkıs", 0, "çıkışpaneli", true, true},
+        PanelStep{"çıkışpaneli", "exitthegame", "no", 0, "çıkışpaneli", true, false},
+        PanelStep{"çıkışpaneli", "exitthegame", "panelac", 0, "çıkışpaneli", false, true}));
+
+TEST_F(MenuTest, TheScenesButtonsOpenAndCloseEachPanel) {
+  open_menu();
+  press("ayarlartuşu");
+  EXPECT_TRUE(shown("ayarpaneli"));
+  press("ayarlarıkapat");
+  EXPECT_FALSE(shown("ayarpaneli"));
+  press("dükkantuşu");
+  EXPECT_TRUE(shown("karakterpaneli"));
+  press("dükkanıkapat");
+  EXPECT_FALSE(shown("karakterpaneli"));
+}
+
+TEST_F(MenuTest, ExitAsksFirstAndNoKeepsTheGameRunning) {
+  open_menu();
+  press("çıkıştuşu");
+  press("çıkıştuşu");
+  EXPECT_TRUE(shown("çıkışpaneli")) << "twice in a row still shows it";
+  press("hayırtuşu");
+  EXPECT_FALSE(shown("çıkışpaneli"));
+  EXPECT_FALSE(eng::quit_requested());
+  press("çıkıştuşu");
+  press("evettuşu");
+  EXPECT_TRUE(eng::quit_requested());
+  EXPECT_EQ(texts(EventKind::Log), Strings{"cıktı"});
+}
+
+TEST_F(MenuTest, TheSecondQuitDoesNotAsk) {
+  open_menu();
+  call("menü", "exit", "oyundancık");
+  EXPECT_TRUE(eng::quit_requested());
+  EXPECT_EQ(texts(EventKind::Log), Strings{"cıktı"});
+}
+
+TEST_F(MenuTest, TheLinksOpenTheirConfiguredHttpsPages) {
+  open_menu();
+  press("ayarlartuşu");
+  press("instagramtuşu");
+  press("facebooktuşu");
+  const Strings urls = texts(EventKind::Url);
+  ASSERT_EQ(urls.size(), 2u);
+  EXPECT_TRUE(urls[0].starts_with("https://")) << urls[0];
+  EXPECT_TRUE(urls[0].ends_with("?hl=tr")) << "the Instagram page in Turkish";
+  EXPECT_TRUE(urls[1].starts_with("https://")) << urls[1];
+  EXPECT_NE(urls[0], urls[1]);
+  EXPECT_TRUE(texts(EventKind::Error).empty());
+}
+
+// ---- music and its switch
+
+TEST_F(MenuTest, TheSwitchFlipsSoundOffAndOnAndStoresIt) {
+  open_menu();
+  EXPECT_EQ(eng::volume(), 1.0f);
+  EXPECT_EQ(icon(), "muzik_acik");
+  press("ayarlartuşu");
+  press("müziktuşu");
+  EXPECT_EQ(muted(), 1);
+  EXPECT_EQ(eng::volume(), 0.0f);
+  EXPECT_EQ(icon(), "muzik_kapali");
+  press("müziktuşu");
+  EXPECT_EQ(muted(), 0);
+  EXPECT_EQ(eng::volume(), 1.0f);
+  EXPECT_EQ(icon(), "muzik_acik");
+}
+
+TEST_F(MenuTest, AStoredValueOtherThanZeroOrOneCountsAsOff) {
+  engine().store().set(keys::muted, 5);
+  open_menu();
+  EXPECT_EQ(eng::volume(), 0.0f);
+  EXPECT_EQ(icon(), "muzik_kapali");
+  press("ayarlartuşu");
+  press("müziktuşu");
+  EXPECT_EQ(muted(), 0);
+  EXPECT_EQ(eng::volume(), 1.0f);
+}
+
+TEST_F(MenuTest, SilenceIsRememberedAcrossARestartAndKeptOnThePlayField) {
+  open_menu();
+  press("ayarlartuşu");
+  press("müziktuşu");
+  engine().restart(false);
+  EXPECT_EQ(eng::volume(), 1.0f) << "a new program starts at full volume";
+  open_menu();
+  EXPECT_EQ(eng::volume(), 0.0f);
+  EXPECT_EQ(icon(), "muzik_kapali");
+  press("oynatuşu");
+  frames(1);
+  EXPECT_EQ(engine().scene(), "oyun");
+  EXPECT_EQ(eng::volume(), 0.0f);
+}
+
+TEST_F(MenuTest, OneMusicObjectPlaysOnThroughEveryLoadAndTheSwitchStillWorks) {
+  open_menu();
+  press("oynatuşu");
+  frames(2);
+  open_menu();
+  frames(2);
+  int music_objects = 0;
+  for (const auto& o : engine().world().objects()) music_objects += o->find<müzik>() != nullptr;
+  EXPECT_EQ(music_objects, 1);
+  EXPECT_TRUE(object("müzik").survives());
+  const Strings sounds = texts(EventKind::Sound);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "muzik"), 1) << "started once, never again";
+  press("ayarlartuşu");
+  press("müziktuşu");
+  EXPECT_EQ(muted(), 1) << "the switch found the surviving music, not the copy that left";
+  EXPECT_TRUE(texts(EventKind::Error).empty());
+}
+
+TEST_F(MenuTest, AFreshPressAsTheMenuOpensStartsARunALaterOneDoesNot) {
+  engine().load_now("anamenü");
+  eng::input().tap();
+  frames(2);
+  EXPECT_EQ(engine().scene(), "oyun");
+  open_menu();
+  eng::input().tap();
+  frames(2);
+  EXPECT_EQ(engine().scene(), "anamenü");
+}
+
+// ---- music through a mixer, on a menu of its own
+
+// A mixer with no device, so only the test pulls its sound.
+std::unique_ptr<eng::MixerSound> silent_sound(std::vector<eng::Clip> clips) {
+  const char* was = std::getenv("SDL_AUDIODRIVER");
+  const std::string old = was ? was : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  auto sound = std::make_unique<eng::MixerSound>(std::move(clips));
+  if (was)
+    setenv("SDL_AUDIODRIVER", old.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+  return sound;
+}
+
+class MusicMix : public test::EngineTest {
+ protected:
+  static constexpr std::size_t kLength = 100;
+  static float sample(std::size_t i) { return 0.005f * static_cast<float>(i % kLength + 1); }
+
+  void SetUp() override {
+    eng::Clip ramp{"döngü", {}, eng::Mixer::kRate, true};
+    for (std::size_t i = 0; i < kLength; ++i) ramp.samples.push_back(sample(i));
+    sound_ = silent_sound({ramp});
+    boot(test::fixtures("menu"));
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    sound_.reset();
+  }
+  std::vector<float> pull(std::size_t count) {
+    std::vector<float> stereo(2 * count);
+    sound_->mixer().mix(stereo);
+    std::vector<float> left;
+    for (std::size_t i = 0; i < count; ++i) left.push_back(stereo[2 * i]);
+    return left;
+  }
+  std::unique_ptr<eng::MixerSound> sound_;
+};
+
+TEST_F(MusicMix, LoopsSampleExactAcrossSceneLoads) {
+  engine().load_now("anamenü");
+  frames(1);
+  std::vector<float> heard = pull(150);
+  engine().load_now("anamenü");
+  frames(2);
+  const std::vector<float> after = pull(350);
+  heard.insert(heard.end(), after.begin(), after.end());
+  for (std::size_t i = 0; i < heard.size(); ++i)
+    ASSERT_EQ(heard[i], sample(i)) << "sample " << i << ": a gap, a restart or a second copy";
+}
+
+TEST_F(MusicMix, MutingSilencesTheMixer) {
+  engine().load_now("anamenü");
+  frames(1);
+  eng::input().press(*object("müziktuşu").find<eng::Button>());
+  frames(2);
+  pull(1000);  // past the volume's short ramp
+  EXPECT_EQ(pull(10), std::vector<float>(10, 0.0f));
+  EXPECT_EQ(sound_->mixer().volume(), 0.0f);
+}
+
+TEST_F(MusicMix, WithoutMusicTheSwitchChangesNothing) {
+  engine().load_now("sessiz");
+  frames(1);
+  EXPECT_EQ(object("müziktuşu").find<eng::Button>()->sprite.name, "muzik_acik");
+  eng::input().press(*object("müziktuşu").find<eng::Button>());
+  frames(2);
+  EXPECT_FALSE(engine().store().find(keys::muted.name).has_value());
+  EXPECT_EQ(eng::volume(), 1.0f);
+  EXPECT_EQ(texts(EventKind::Error).size(), 1u);
+}
+
+// ---- on the real binary: the switch remembered between two launches
+
+TEST(MenuDriver, TheMusicSwitchIsRememberedBetweenLaunches) {
+  test::TempDir dir;
+  const std::string store = (dir / "store.sqlite").string();
+  const auto first = test::run_suzul(
+      "load anamenü\nframe\npress ayarlartuşu\nframe 2\npress müziktuşu\nframe 2\nquit\n",
+      {"--store", store});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const auto second = test::run_suzul("load anamenü\nframe\ndump\n", {"--store", store});
+  ASSERT_EQ(second.status, 0) << second.err;
+  const auto dump = nlohmann::json::parse(second.dumps().back());
+  EXPECT_EQ(dump["volume"], 0.0);
+  EXPECT_EQ(dump["store"]["muted"], 1);
+}
+
+}  // namespace

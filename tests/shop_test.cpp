@@ -1,0 +1,461 @@
+// The shop on the game's own menu: purchases with money and diamonds, selection, the weapon, the
+// selection registry that tells the play field whom to draw, and what a restart keeps.
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <optional>
+#include <ostream>
+
+#include "platform/core/guard.hpp"
+#include "platform/core/object.hpp"
+#include "platform/input/input.hpp"
+#include "platform/ui/widgets.hpp"
+#include "score/number_text.hpp"
+#include "state/keys.hpp"
+#include "state/shared.hpp"
+#include "support.hpp"
+
+namespace {
+
+using eng::EventKind;
+using shared::karaketsecmekontrol;
+using shared::kontrol;
+
+// The object names of each roster character's card in the menu, in roster order.
+constexpr std::array<const char*, state::kRosterSize> kCards{
+    "karakterilk", "karakter1", "karakter2",    "karakter3",    "karakter4",   "karakter5",
+    "karakter6",   "karakter7", "karakterepc1", "karakterepc2", "karakterepc3"};
+constexpr const char* kWeapon = "silah";
+
+class ShopTest : public test::EngineTest {
+ protected:
+  void SetUp() override { boot(test::game_scenes()); }
+
+  void open_menu() {
+    engine().load_now("anamenü");
+    frames(1);
+  }
+  void open_shop() {
+    open_menu();
+    press("dükkantuşu");
+    frames(1);  // the items start, then run their first frame
+  }
+  // A tap on the button, through its binding and value, as a player's finger gives it; then one
+  // frame for the shop to show the outcome.
+  void press(const std::string& name) {
+    eng::Object& o = object(name);
+    ASSERT_TRUE(o.active()) << name << " is not on screen";
+    eng::input().press(*o.find<eng::Button>());
+    frames(3);
+  }
+  // The shop item component on a card, whichever its class.
+  eng::Component& item(const std::string& card) {
+    for (const auto& c : object(card + "kartı").components())
+      if (c->info().operation("oyunagit")) return *c;
+    throw std::runtime_error(card + " has no shop item");
+  }
+  template <class T>
+  T& field(const std::string& card, const char* name) {
+    eng::Component& c = item(card);
+    return *static_cast<T*>(c.info().field(name)->address(c));
+  }
+  void call(const std::string& card, const char* operation, int value) {
+    eng::Component& c = item(card);
+    c.info().operation(operation)->call(c, value);
+  }
+  bool shown(const std::string& name) { return object(name).active(); }
+  float price(const std::string& card) { return field<float>(card, "fiyat"); }
+  int marker(const std::string& card) { return field<int>(card, "satınalındırakam"); }
+  int stored(keys::IntKey key) { return engine().store().get(key); }
+  float stored(keys::FloatKey key) { return engine().store().get(key); }
+  bool written(std::string_view key) { return engine().store().find(key).has_value(); }
+  void give(keys::FloatKey key, float value) { engine().store().set(key, value); }
+  int effects() { return static_cast<int>(events(EventKind::Spawn).size()); }
+  bool price_label_gone(const std::string& card) {
+    return object(card + "fiyatı").find<eng::Text>() == nullptr;
+  }
+};
+
+// ---- what a new store shows
+
+TEST_F(ShopTest, ANewStoreOffersEveryCharacterLockedWithItsPrice) {
+  open_shop();
+  for (std::size_t i = 1; i < state::kRosterSize; ++i) {
+    const std::string card = kCards[i];
+    SCOPED_TRACE(card);
+    EXPECT_TRUE(shown(card + "kilitli"));
+    EXPECT_FALSE(shown(card + "resmi"));
+    EXPECT_TRUE(shown(card + "satınal"));
+    EXPECT_FALSE(shown(card + "seç"));
+    EXPECT_FALSE(shown(card + "seçili"));
+    EXPECT_FALSE(shown(card + "oyna"));
+    EXPECT_EQ(object(card + "fiyatı").find<eng::Text>()->text,
+              numtext::general_text(price(card)).view());
+    EXPECT_GT(marker(card), 0) << "0 would read as bought on a new store";
+  }
+  // The free one: its picture and play button, and nobody chosen yet.
+  EXPECT_TRUE(shown("karakterilkresmi"));
+  EXPECT_TRUE(shown("karakterilkseç"));
+  EXPECT_TRUE(shown("karakterilkoyna"));
+  EXPECT_FALSE(shown("karakterilksatınal"));
+  EXPECT_TRUE(price_label_gone("karakterilk"));
+}
+
+TEST_F(ShopTest, PricesRiseAndTheEpicOnesCostDiamonds) {
+  open_shop();
+  for (std::size_t i = 2; i <= 7; ++i) EXPECT_GT(price(kCards[i]), price(kCards[i - 1]));
+  for (std::size_t i = 9; i <= 10; ++i) EXPECT_GT(price(kCards[i]), price(kCards[i - 1]));
+  for (std::size_t i = 1; i < state::kRosterSize; ++i) {
+    const std::string icon = i >= 8 ? "elmas" : "para";
+    EXPECT_EQ(object(std::string(kCards[i]) + "parası").find<eng::Image>()->sprite.name, icon);
+  }
+}
+
+// ---- buying
+
+struct Purchase {
+  const char* card;
+  keys::FloatKey pays_with;
+  keys::FloatKey untouched;
+  keys::IntKey bought;
+  keys::IntKey purchase_flag;
+};
+void PrintTo(const Purchase& p, std::ostream* os) {
+  *os << p.card;
+}
+
+class Purchases : public ShopTest, public ::testing::WithParamInterface<Purchase> {};
+
+TEST_P(Purchases, ABalanceEqualToThePriceBuysAndLeavesZero) {
+  const Purchase& p = GetParam();
+  give(keys::para, 0.0f);
+  give(keys::elmaslarımız, 0.0f);
+  open_shop();
+  give(p.pays_with, price(p.card));
+  give(p.untouched, 77.0f);
+  effects();
+  press(std::string(p.card) + "satınal");
+  EXPECT_EQ(stored(p.pays_with), 0.0f);
+  EXPECT_EQ(stored(p.untouched), 77.0f) << "the other balance pays for nothing";
+  EXPECT_EQ(stored(p.bought), marker(p.card));
+  EXPECT_EQ(stored(p.purchase_flag), 1);
+  EXPECT_EQ(effects(), 1);
+  frames(1);
+  EXPECT_TRUE(shown(std::string(p.card) + "resmi"));
+  EXPECT_TRUE(shown(std::string(p.card) + "oyna"));
+  EXPECT_FALSE(shown(std::string(p.card) + "satınal"));
+  EXPECT_TRUE(price_label_gone(p.card));
+  EXPECT_EQ(engine().world().find(std::string(p.card) + "parası", false), nullptr);
+  frames(30);
+  EXPECT_TRUE(price_label_gone(p.card)) << "a bought item's price never comes back";
+}
+
+TEST_P(Purchases, OneUnitShortBuysNothingAndSaysSoForASecondAndAHalf) {
+  const Purchase& p = GetParam();
+  open_shop();
+  const float short_by_one = price(p.card) - 1.0f;
+  give(p.pays_with, short_by_one);
+  frames(1);
+  effects();
+  press(std::string(p.card) + "satınal");
+  EXPECT_EQ(stored(p.pays_with), short_by_one);
+  EXPECT_FALSE(written(p.bought.name));
+  EXPECT_FALSE(written(p.purchase_flag.name));
+  EXPECT_EQ(effects(), 0);
+  EXPECT_TRUE(shown(std::string(p.card) + "paranyok"));
+  frames(80);  // 1.36 s after the press
+  EXPECT_TRUE(shown(std::string(p.card) + "paranyok"));
+  frames(12);
+  EXPECT_FALSE(shown(std::string(p.card) + "paranyok"));
+  EXPECT_TRUE(shown(std::string(p.card) + "satınal")) << "the player may try again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, Purchases,
+                         ::testing::Values(Purchase{"karakter1", keys::para, keys::elmaslarımız,
+                                                    keys::bought()[1], keys::purchased()[1]},
+                                           Purchase{"karakter7", keys::para, keys::elmaslarımız,
+                                                    keys::bought()[7], keys::purchased()[7]},
+                                           Purchase{"karakterepc1", keys::elmaslarımız, keys::para,
+                                                    keys::bought()[8], keys::purchased()[8]},
+                                           Purchase{"karakterepc3", keys::elmaslarımız, keys::para,
+                                                    keys::bought()[10], keys::purchased()[10]},
+                                           Purchase{kWeapon, keys::para, keys::elmaslarımız,
+                                                    keys::silahalındı1, keys::silahsecdik1}));
+
+TEST_F(ShopTest, MoneyDoesNotBuyAnEpicCharacter) {
+  give(keys::para, 1e6f);
+  open_shop();
+  press("karakterepc1satınal");
+  EXPECT_EQ(stored(keys::para), 1e6f);
+  EXPECT_FALSE(written(keys::bought()[8].name));
+  EXPECT_TRUE(shown("karakterepc1paranyok"));
+  EXPECT_EQ(texts(EventKind::Log), std::vector<std::string>{"oliyi"});
+}
+
+TEST_F(ShopTest, ACharacterAndThenTheWeaponArePaidFromWhatIsLeft) {
+  open_shop();
+  give(keys::para, price("karakter2") + price(kWeapon));
+  frames(1);
+  press("karakter2satınal");
+  press("silahsatınal");
+  EXPECT_EQ(stored(keys::para), 0.0f);
+  EXPECT_EQ(stored(keys::bought()[2]), marker("karakter2"));
+  EXPECT_EQ(stored(keys::silahalındı1), marker(kWeapon));
+}
+
+TEST_F(ShopTest, OnlyTheirOwnButtonValuesBuyAndStartARun) {
+  give(keys::para, 1e6f);
+  open_shop();
+  call("karakter2", "satınal", 1);
+  call("karakter2", "oyunagit", 3);
+  frames(1);
+  EXPECT_FALSE(written(keys::bought()[2].name));
+  EXPECT_EQ(engine().scene(), "anamenü");
+  call("karakter2", "selectt", 7);  // any value selects
+  EXPECT_EQ(stored(keys::selected()[2]), 1);
+  call("karakter2", "oyunagit", 1);
+  frames(1);
+  EXPECT_EQ(engine().scene(), "oyun");
+}
+
+// ---- the weapon
+
+TEST_F(ShopTest, TheWeaponKeepsToItsOwnKeysAndHasNothingToSelect) {
+  open_shop();
+  give(keys::para, price(kWeapon));
+  frames(1);
+  press("silahsatınal");
+  frames(2);
+  EXPECT_EQ(stored(keys::silahalındı1), marker(kWeapon));
+  EXPECT_EQ(stored(keys::silahsecdik1), 1);
+  EXPECT_EQ(shared::silah1::secildis1, 1);
+  EXPECT_FALSE(written(keys::karakteracdı.name)) << "only characters count as a first purchase";
+  for (const keys::IntKey& k : keys::selected()) EXPECT_FALSE(written(k.name));
+  EXPECT_FALSE(shown("silahseç"));
+  EXPECT_TRUE(shown("silahseçili"));
+  EXPECT_TRUE(shown("silahoyna"));
+}
+
+// ---- selecting
+
+class Selection : public ShopTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(Selection, StoresOneForTheChosenAndZeroForTheTenOthers) {
+  const std::size_t chosen = GetParam();
+  for (const keys::IntKey& k : keys::selected()) engine().store().set(k, 1);
+  open_shop();
+  call(kCards[chosen], "selectt", 0);
+  for (std::size_t i = 0; i < state::kRosterSize; ++i) {
+    const int expected = i == chosen ? 1 : 0;
+    EXPECT_EQ(stored(keys::selected()[i]), expected) << kCards[i];
+    EXPECT_EQ(karaketsecmekontrol::sec[i], expected) << kCards[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, Selection, ::testing::Range<std::size_t>(0, state::kRosterSize),
+                         [](const auto& c) { return std::string(kCards[c.param]); });
+
+TEST_F(ShopTest, BuyingDoesNotSelectAndSelectingMovesTheMark) {
+  give(keys::para, 1e6f);
+  open_shop();
+  press("karakter2satınal");
+  press("karakter2seç");
+  press("karakter3satınal");
+  frames(1);
+  EXPECT_EQ(stored(keys::selected()[2]), 1) << "the earlier choice stays";
+  EXPECT_FALSE(shown("karakter2seç"));
+  EXPECT_TRUE(shown("karakter2seçili"));
+  EXPECT_TRUE(shown("karakter3seç"));
+  press("karakter3seç");
+  frames(1);
+  EXPECT_EQ(stored(keys::selected()[2]), 0);
+  EXPECT_EQ(stored(keys::selected()[3]), 1);
+  EXPECT_TRUE(shown("karakter2seç"));
+  EXPECT_FALSE(shown("karakter3seç"));
+  EXPECT_TRUE(kontrol::onay[2]);
+  EXPECT_TRUE(kontrol::onay[3]) << "look flags accumulate";
+}
+
+TEST_F(ShopTest, CharacterFiveSaysSoWhenSelected) {
+  open_shop();
+  call("karakter5", "selectt", 1);
+  call("karakter6", "selectt", 1);
+  EXPECT_EQ(texts(EventKind::Log), std::vector<std::string>{"YAAAAAAA"});
+}
+
+// ---- the selection registry, with the character panel closed
+
+class RegistryTest : public ShopTest {
+ protected:
+  void own(std::size_t i) { engine().store().set(keys::owned()[i], 1); }
+  void choose(std::size_t i) { engine().store().set(keys::selected()[i], 1); }
+  std::vector<std::size_t> raised() {
+    std::vector<std::size_t> flags;
+    for (std::size_t i = 0; i < state::kRosterSize; ++i)
+      if (kontrol::onay[i]) flags.push_back(i);
+    return flags;
+  }
+};
+
+TEST_F(RegistryTest, ANewStoreOwnsTheFirstCharacterAndRaisesNoLook) {
+  open_menu();
+  EXPECT_EQ(stored(keys::owned()[0]), 1);
+  EXPECT_TRUE(raised().empty());
+  for (std::size_t i = 0; i < state::kRosterSize; ++i) EXPECT_EQ(karaketsecmekontrol::sec[i], 0);
+  // The first character's item copies its unwritten flag back: owned stays owned.
+  press("dükkantuşu");
+  frames(2);
+  EXPECT_EQ(shared::shop::secildi[0], 0);
+  EXPECT_EQ(stored(keys::owned()[0]), 1);
+  press("karakterilkseç");
+  frames(1);
+  EXPECT_EQ(raised(), std::vector<std::size_t>{0});
+}
+
+TEST_F(RegistryTest, TheFirstOwnedSelectionInRosterOrderWins) {
+  own(2);
+  own(5);
+  choose(2);
+  choose(5);
+  open_menu();
+  frames(2);
+  EXPECT_EQ(karaketsecmekontrol::sec[2], 1);
+  EXPECT_EQ(karaketsecmekontrol::sec[5], 0) << "cleared in memory";
+  EXPECT_EQ(stored(keys::selected()[5]), 1) << "but not in the store";
+  EXPECT_EQ(raised(), std::vector<std::size_t>{2});
+}
+
+TEST_F(RegistryTest, ASelectionOfACharacterNotOwnedIsIgnored) {
+  choose(6);
+  open_menu();
+  EXPECT_TRUE(raised().empty());
+  EXPECT_EQ(karaketsecmekontrol::sec[6], 1);
+}
+
+TEST_F(RegistryTest, LookFlagsAccumulateWhileOnlyTheLatestChoiceStaysSelected) {
+  own(3);
+  own(7);
+  choose(3);
+  open_menu();
+  engine().store().set(keys::selected()[3], 0);
+  choose(7);
+  frames(1);
+  EXPECT_EQ(raised(), (std::vector<std::size_t>{3, 7}));
+  EXPECT_EQ(karaketsecmekontrol::sec[3], 0);
+  EXPECT_EQ(karaketsecmekontrol::sec[7], 1);
+}
+
+TEST_F(RegistryTest, APurchaseIsOwnedAtTheNextFrameWithoutTheItemRunning) {
+  open_menu();
+  shared::shop::secildi[5] = 1;  // what buying character 5 sets; its item is not running
+  frames(1);
+  EXPECT_EQ(stored(keys::owned()[5]), 1);
+}
+
+// ---- what lasts
+
+TEST_F(ShopTest, ARestartKeepsEveryPurchaseAndTheChoice) {
+  give(keys::para, 1e6f);
+  give(keys::elmaslarımız, 1e6f);
+  open_shop();
+  for (const char* buy : {"karakter4satınal", "karakterepc2satınal", "silahsatınal"}) press(buy);
+  press("karakterepc2seç");
+  engine().restart(false);
+  EXPECT_FALSE(kontrol::onay[9]) << "look flags start lowered";
+  open_shop();
+  frames(1);
+  for (const std::string card : {"karakter4", "karakterepc2", kWeapon}) {
+    SCOPED_TRACE(card);
+    EXPECT_TRUE(shown(card + "resmi"));
+    EXPECT_TRUE(shown(card + "oyna"));
+    EXPECT_FALSE(shown(card + "satınal"));
+    EXPECT_TRUE(price_label_gone(card));
+  }
+  EXPECT_TRUE(shown("karakter4seç"));
+  EXPECT_FALSE(shown("karakterepc2seç"));
+  EXPECT_TRUE(kontrol::onay[9]);
+  EXPECT_EQ(stored(keys::owned()[4]), 1);
+  EXPECT_EQ(stored(keys::owned()[9]), 1);
+}
+
+// ---- a purchase that cannot finish takes nothing
+
+struct Broken {
+  const char* object;
+  const char* field;
+  keys::FloatKey balance;
+  keys::IntKey bought;
+};
+void PrintTo(const Broken& b, std::ostream* os) {
+  *os << b.object;
+}
+
+class BrokenPurchase : public test::EngineTest, public ::testing::WithParamInterface<Broken> {};
+
+TEST_P(BrokenPurchase, TakesNoMoneyAndBuysNothing) {
+  const Broken& b = GetParam();
+  boot(test::fixtures("shop"));
+  engine().store().set(b.balance, 100.0f);
+  engine().load_now("anamenü");
+  frames(1);
+  eng::Component* buyer = nullptr;
+  for (const auto& c : object(b.object).components()) buyer = c.get();
+  events(EventKind::Error);
+  eng::guarded(*buyer, [&] { buyer->info().operation("satınal")->call(*buyer, 3); });
+  EXPECT_EQ(engine().store().get(b.balance), 100.0f);
+  EXPECT_FALSE(engine().store().find(b.bought.name).has_value());
+  const auto errors = texts(EventKind::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(b.field), std::string::npos) << errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shop, BrokenPurchase,
+    ::testing::Values(
+        Broken{"karakter2eksikefekt", "efekt", keys::para, keys::bought()[2]},
+        Broken{"karakter3eksikresim", "resim", keys::para, keys::bought()[3]},
+        Broken{"karakterepic1eksikefekt", "efekt", keys::elmaslarımız, keys::bought()[8]},
+        Broken{"karakterepic2eksikresim", "resim", keys::elmaslarımız, keys::bought()[9]},
+        Broken{"silah1eksikefekt", "efekt", keys::para, keys::silahalındı1}));
+
+// ---- the whole way, on the real binary: buy, select, play in the chosen looks, back
+
+using Json = nlohmann::json;
+
+const Json* find_object(const Json& dump, const std::string& name) {
+  for (const auto& o : dump["objects"])
+    if (o["name"] == name) return &o;
+  return nullptr;
+}
+std::string component_field(const Json& object, const char* cls, const char* field) {
+  for (const auto& c : object["components"])
+    if (c["class"] == cls) return c["fields"][field].get<std::string>();
+  return "";
+}
+
+TEST(ShopDriver, TheChosenCharacterFliesAndTheBalancesFollowTheRun) {
+  const auto r = test::run_suzul(
+      "store para 5000\nstore elmaslarımız 5000\nload anamenü\nframe\npress dükkantuşu\nframe 3\n"
+      "press karakter2satınal\nframe 3\npress karakterepc1satınal\nframe 3\n"
+      "press karakterepc1seç\nframe 3\npress karakterepc1oyna\nframe 3\ndump\n"
+      "load anamenü\nframe 2\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = r.dumps();
+  ASSERT_EQ(lines.size(), 2u);
+  const Json field = Json::parse(lines[0]);
+  EXPECT_EQ(field["scene"], "oyun");
+  const Json* character = find_object(field, "karakter");
+  ASSERT_NE(character, nullptr);
+  EXPECT_EQ(component_field(*character, "sprite_renderer", "sprite"), "karakterepc1");
+  const Json menu = Json::parse(lines[1]);
+  const double money = menu["store"]["para"];
+  const double diamonds = menu["store"]["elmaslarımız"];
+  EXPECT_LT(money, 5000.0);
+  EXPECT_LT(diamonds, 5000.0);
+  const Json* money_label = find_object(menu, "paramiktarı");
+  ASSERT_NE(money_label, nullptr);
+  EXPECT_EQ(component_field(*money_label, "text", "text"),
+            numtext::whole_text(static_cast<float>(money)).view());
+}
+
+}  // namespace
