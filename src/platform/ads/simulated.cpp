@@ -60,7 +60,7 @@ class SimRewarded final : public RewardedVideo, public SimulatedAds::Ad {
     RewardedVideo::rewarded.clear();
   }
   void load(const AdRequest&, const std::string& unit_id) override {
-    unit = unit_id;
+    if (state == AdState::none || state == AdState::failed) unit = unit_id;
     request_load();
   }
   bool is_loaded() const override { return state == AdState::loaded; }
@@ -186,7 +186,7 @@ void SimulatedAds::begin_show(Ad& ad) {
 
 void SimulatedAds::grant_reward() {
   Ad& ad = *rewarded_;
-  ad.reward_given = true;
+  ad.earned = ad.reward_given = true;
   events().add(EventKind::Ad, "rewarded");
   static_cast<SimRewarded&>(ad).RewardedVideo::rewarded.raise();
 }

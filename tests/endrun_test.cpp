@@ -1,0 +1,416 @@
+// The end of a run: the continue offer and its countdown, the retry panel, pausing, the ways back
+// to the menu, and what the window does when the player steps away.
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "endrun/away.hpp"
+#include "endrun/continue_offer.hpp"
+#include "endrun/pause.hpp"
+#include "endrun/retry.hpp"
+#include "flight/oyuncu.hpp"
+#include "platform/time/clock.hpp"
+#include "platform/ui/widgets.hpp"
+#include "state/keys.hpp"
+#include "state/shared.hpp"
+#include "support.hpp"
+
+using eng::EventKind;
+using Json = nlohmann::json;
+
+namespace {
+
+class EndRun : public test::EngineTest {
+ public:
+  using test::EngineTest::object;
+  template <class C>
+  C& component(const std::string& name) {
+    return *object(name).find<C>();
+  }
+
+ protected:
+  void SetUp() override {
+    boot(test::fixtures("endrun"));
+    engine().load_now("oyun");
+    frames(1);
+    events(EventKind::Trigger);
+    events(EventKind::Scene);
+  }
+  bool shown(const std::string& name) { return object(name).active(); }
+  bool flying() { return component<oyuncu>("karakter").enabled(); }
+  vdopanel& offer() { return component<vdopanel>("devampaneli"); }
+  // As the character's death does, a second later.
+  void open_offer() {
+    shared::vdopanel::panelaçıldı = true;
+    object("devampaneli").set_active(true);
+  }
+  // The scenes that loads asked for between frames took effect with.
+  std::vector<std::string> loads() {
+    engine().apply_pending_load();
+    return texts(EventKind::Scene);
+  }
+};
+
+using Strings = std::vector<std::string>;
+
+// ---- the continue offer
+
+TEST_F(EndRun, TheOpeningTriggersFireOnceEachInOrderAfterTheStartHooksOwn) {
+  open_offer();
+  frames(3);
+  std::vector<std::pair<std::string, std::string>> fired;
+  for (const eng::Event& e : events(EventKind::Trigger)) fired.emplace_back(e.object, e.text);
+  EXPECT_EQ(fired,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"kart", "vdopnl"}, {"kart", "vdopnl"}, {"tuslar", "tuslar"}, {"ikon", "con"}}));
+  EXPECT_FALSE(shared::vdopanel::panelaçıldı);
+}
+
+// Quarter-second steps add up exactly, so the last frame of the offer is known to the frame.
+TEST_F(EndRun, TheBarEmptiesOverTenSecondsOfPlayTimeAndStandsStillWhilePaused) {
+  open_offer();
+  frames(20, 0.25);
+  EXPECT_FLOAT_EQ(offer().kalanzaman, 5.0f);
+  EXPECT_FLOAT_EQ(component<eng::Image>("bar").fill, 0.5f);
+  eng::set_time_scale(0);
+  frames(200, 0.25);
+  EXPECT_FLOAT_EQ(offer().kalanzaman, 5.0f);
+  EXPECT_FLOAT_EQ(component<eng::Image>("bar").fill, 0.5f);
+  eng::set_time_scale(1);
+  frames(19, 0.25);
+  EXPECT_TRUE(shown("devampaneli"));
+  EXPECT_FALSE(shown("tekrarpaneli"));
+  frames(1, 0.25);
+  EXPECT_FALSE(shown("devampaneli"));
+  EXPECT_TRUE(shown("tekrarpaneli"));
+  EXPECT_FLOAT_EQ(component<eng::Image>("bar").fill, 0.0f);
+}
+
+TEST_F(EndRun, AStepLongerThanTheTimeLeftEndsTheOfferInThatFrameWithTheBarEmpty) {
+  open_offer();
+  frames(1, 20.0);
+  EXPECT_TRUE(shown("tekrarpaneli"));
+  EXPECT_LE(component<eng::Image>("bar").fill, 0.0f);
+}
+
+TEST_F(EndRun, TheTimeOutSendsTheNextRunBackToGunOneAndHidesTheField) {
+  shared::devamet::devamedebilirsin = 1;
+  shared::kontrol::karakterinkaldığısilah = 5;
+  engine().store().set(keys::kaldığısilah, 5);
+  shared::kontrol::playerkont = false;
+  shared::bannerreklam::karakterölüm = 1;
+  shared::backgroundcontrol::mapkontrol = -1;
+  open_offer();
+  frames(1, 11.0);
+  EXPECT_EQ(shared::devamet::devamedebilirsin, 0);
+  EXPECT_EQ(shared::kontrol::karakterinkaldığısilah, 1);
+  EXPECT_EQ(engine().store().get(keys::kaldığısilah), 1);
+  EXPECT_FALSE(shown("devampaneli"));
+  EXPECT_TRUE(shown("tekrarpaneli"));
+  EXPECT_FALSE(shown("skor"));
+  EXPECT_GE(shared::backgroundcontrol::mapkontrol, 0);
+  EXPECT_LE(shared::backgroundcontrol::mapkontrol, 4);
+  for (int gun = 1; gun <= 9; ++gun) EXPECT_FALSE(shown("gun" + std::to_string(gun))) << gun;
+  EXPECT_EQ(shared::bannerreklam::karakterölüm, 1) << "a time-out is no win";
+  frames(1);
+  EXPECT_TRUE(shared::kontrol::playerkont) << "the retry panel's doing";
+}
+
+TEST_F(EndRun, TheContinueButtonOnlyHidesThePanelWhileAContinueIsPending) {
+  open_offer();
+  frames(1);
+  shared::devamet::devamedebilirsin = 1;
+  eng::set_time_scale(0.5f);
+  component<buton>("devampaneli").butonn();
+  EXPECT_FALSE(shown("devampaneli"));
+  EXPECT_FLOAT_EQ(eng::time_scale(), 0.5f);
+  EXPECT_FALSE(engine().store().find(keys::devam.name).has_value());
+  EXPECT_TRUE(loads().empty());
+}
+
+TEST_F(EndRun, TheContinueButtonContinuesAtOnceOtherwise) {
+  open_offer();
+  frames(1);
+  shared::kontrol::playerkont = false;
+  eng::set_time_scale(0);
+  component<buton>("devampaneli").butonn();
+  EXPECT_FLOAT_EQ(eng::time_scale(), 1.0f);
+  EXPECT_TRUE(shared::kontrol::playerkont);
+  EXPECT_EQ(shared::devamet::devamedebilirsin, 1);
+  EXPECT_EQ(engine().store().get(keys::devam), 1);
+  EXPECT_EQ(loads(), Strings{"oyun"});
+}
+
+// ---- the retry panel
+
+TEST_F(EndRun, TheRetryPanelHidesItselfAndWhileShownKeepsTheNextRunAtGunOne) {
+  EXPECT_FALSE(shown("tekrarpaneli"));
+  object("tekrarpaneli").set_active(true);
+  for (int stored : {5, 7}) {
+    engine().store().set(keys::kaldığısilah, stored);
+    shared::devamet::devamedebilirsin = 1;
+    shared::kontrol::playerkont = false;
+    frames(1);
+    EXPECT_EQ(engine().store().get(keys::kaldığısilah), 1);
+    EXPECT_EQ(shared::kontrol::karakterinkaldığısilah, 1);
+    EXPECT_EQ(shared::devamet::devamedebilirsin, 0);
+    EXPECT_TRUE(shared::kontrol::playerkont);
+  }
+}
+
+// ---- the buttons and the value each binding passes
+
+struct ButtonCase {
+  const char* name;
+  std::function<void(EndRun&)> press;
+  const char* loads;  // "" for none
+  float time_scale;   // after, from 0.5
+  bool flying;        // after, from off
+  bool menu_shown;    // after, from shown
+};
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Buttons : public EndRun, public ::testing::WithParamInterface<ButtonCase> {
+ public:
+  template <class C, class... Args>
+  static std::function<void(EndRun&)> on(const char* object, void (C::*op)(Args...),
+                                         Args... value) {
+    return [=](EndRun& t) { (t.component<C>(object).*op)(value...); };
+  }
+};
+
+TEST_P(Buttons, ActOnlyForTheirValue) {
+  const ButtonCase& c = GetParam();
+  object("duraklatmamenüsü").set_active(true);
+  component<oyuncu>("karakter").set_enabled(false);
+  eng::set_time_scale(0.5f);
+  c.press(*this);
+  EXPECT_FLOAT_EQ(eng::time_scale(), c.time_scale);
+  EXPECT_EQ(flying(), c.flying);
+  EXPECT_EQ(shown("duraklatmamenüsü"), c.menu_shown);
+  EXPECT_EQ(loads(), std::string(c.loads).empty() ? Strings{} : Strings{c.loads});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndRun, Buttons,
+    ::testing::Values(
+        ButtonCase{"pause", Buttons::on("duraklat", &pausemenu::durdur, 1), "", 0.0f, false, true},
+        ButtonCase{"resume by the pause menu", Buttons::on("duraklat", &pausemenu::durdur, 0), "",
+                   1.0f, true, false},
+        ButtonCase{"pause with 2", Buttons::on("duraklat", &pausemenu::durdur, 2), "", 0.5f, false,
+                   true},
+        ButtonCase{"resume", Buttons::on("tuşlar", &resume::resum, 1), "", 1.0f, true, false},
+        ButtonCase{"resume with 0", Buttons::on("tuşlar", &resume::resum, 0), "", 0.5f, false,
+                   true},
+        ButtonCase{"retry", Buttons::on("tuşlar", &retry::retryy, 1), "oyun", 1.0f, true, true},
+        ButtonCase{"retry with 0", Buttons::on("tuşlar", &retry::retryy, 0), "", 0.5f, false, true},
+        ButtonCase{"main menu", Buttons::on("tuşlar", &maınmenu::menu, 1), "anamenü", 1.0f, true,
+                   true},
+        ButtonCase{"main menu with 0", Buttons::on("tuşlar", &maınmenu::menu, 0), "", 0.5f, false,
+                   true},
+        ButtonCase{"menu as things stand", Buttons::on("tuşlar", &menüyegit::menuyegıt), "anamenü",
+                   0.5f, false, true},
+        ButtonCase{"menu from the pause menu", Buttons::on("tuşlar", &pausemenubutton::menutus),
+                   "anamenü", 1.0f, false, true},
+        ButtonCase{"restart", Buttons::on("tekrarpaneli", &menü::restart), "oyun", 1.0f, false,
+                   true}),
+    [](const ::testing::TestParamInfo<ButtonCase>& p) {
+      std::string name;
+      for (char ch : std::string(p.param.name)) name += ch == ' ' ? '_' : ch;
+      return name;
+    });
+
+TEST_F(EndRun, PauseThenResumeLeavesTheRunAsItWas) {
+  component<pausemenu>("duraklat").durdur(1);
+  component<pausemenu>("duraklat").durdur(0);
+  EXPECT_FLOAT_EQ(eng::time_scale(), 1.0f);
+  EXPECT_FALSE(shown("duraklatmamenüsü"));
+  EXPECT_TRUE(flying());
+}
+
+TEST_F(EndRun, RestartDropsAPendingContinueAndShowsTheScoreAgain) {
+  shared::devamet::devamedebilirsin = 1;
+  object("tekrarpaneli").set_active(true);
+  object("skor").set_active(false);
+  component<menü>("tekrarpaneli").restart();
+  EXPECT_EQ(shared::devamet::devamedebilirsin, 0);
+  EXPECT_FALSE(shown("tekrarpaneli"));
+  EXPECT_TRUE(shown("skor"));
+}
+
+TEST_F(EndRun, RetryTurnsTheLiveFlagOn) {
+  shared::kontrol::playerkont = false;
+  component<retry>("tuşlar").retryy(1);
+  EXPECT_TRUE(shared::kontrol::playerkont);
+}
+
+// ---- stepping away from the window
+
+TEST_F(EndRun, SteppingAwayFromALiveRunPausesItAsThePauseButtonAndSaves) {
+  frames(1);
+  engine().store().set(keys::para, 7.0f);
+  endrun::step_away(engine());
+  EXPECT_FLOAT_EQ(eng::time_scale(), 0.0f);
+  EXPECT_TRUE(shown("duraklatmamenüsü"));
+  EXPECT_FALSE(flying());
+  engine().restart(/*crash=*/true);
+  EXPECT_FLOAT_EQ(engine().store().get(keys::para), 7.0f);
+}
+
+TEST_F(EndRun, SteppingAwayOtherwiseOnlySaves) {
+  const std::vector<std::pair<const char*, std::function<void(EndRun&)>>> not_live{
+      {"dead", [](EndRun&) { shared::kontrol::playerkont = false; }},
+      {"won", [](EndRun&) { shared::kontrol::oyunsonu = true; }},
+      {"paused", [](EndRun& t) { t.component<pausemenu>("duraklat").durdur(1); }},
+      {"no pause button", [](EndRun& t) { t.object("duraklat").set_active(false); }}};
+  for (const auto& [why, make] : not_live) {
+    SCOPED_TRACE(why);
+    engine().restart(false);
+    engine().load_now("oyun");
+    frames(1);
+    make(*this);
+    const float scale = eng::time_scale();
+    const bool menu = shown("duraklatmamenüsü");
+    endrun::step_away(engine());
+    EXPECT_FLOAT_EQ(eng::time_scale(), scale);
+    EXPECT_EQ(shown("duraklatmamenüsü"), menu);
+  }
+}
+
+TEST_F(EndRun, EscFindsThePauseButtonOnlyWhileItIsShown) {
+  EXPECT_EQ(endrun::shown_pause_button(engine().world()), object("duraklat").find<eng::Button>());
+  object("duraklat").set_active(false);
+  EXPECT_EQ(endrun::shown_pause_button(engine().world()), nullptr);
+}
+
+// ---- the game's own play field, through the driver
+
+const Json* find_object(const Json& dump, const std::string& name) {
+  for (const Json& o : dump["objects"])
+    if (o["name"] == name) return &o;
+  return nullptr;
+}
+
+bool active(const Json& dump, const std::string& name) {
+  const Json* o = find_object(dump, name);
+  return o && (*o)["active"].get<bool>();
+}
+
+int shown_gun(const Json& dump) {
+  for (int gun = 1; gun <= 9; ++gun)
+    if (active(dump, "gun" + std::to_string(gun))) return gun;
+  return 0;
+}
+
+std::vector<std::string> scene_loads(const Json& dump) {
+  std::vector<std::string> names;
+  for (const Json& e : dump["events"])
+    if (e["kind"] == "scene") names.push_back(e["name"]);
+  return names;
+}
+
+std::string errors_of(const Json& dump) {
+  std::string errors;
+  for (const Json& e : dump["events"])
+    if (e["kind"] == "error") errors += e["text"].get<std::string>() + "\n";
+  return errors;
+}
+
+std::vector<Json> dumps_of(const test::RunResult& r) {
+  std::vector<Json> dumps;
+  for (const std::string& line : r.dumps()) dumps.push_back(Json::parse(line));
+  return dumps;
+}
+
+// Dies on the lower edge once the run has gone on for a while.
+const std::string kDeath =
+    "load oyun\nset karakter rigidbody gravity_scale 0\nrun 3\ncontact karakter altsınır\n";
+
+TEST(EndRunPlay, TheRetryPanelOpensElevenSecondsAfterTheDeath) {
+  const auto r = test::run_suzul(kDeath + "frame\nrun 10.9\ndump\nrun 0.2\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = dumps_of(r);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_TRUE(active(d[0], "devampaneli"));
+  EXPECT_FALSE(active(d[0], "tekrarpaneli"));
+  EXPECT_FALSE(active(d[1], "devampaneli"));
+  EXPECT_TRUE(active(d[1], "tekrarpaneli"));
+  EXPECT_EQ(errors_of(d[0]) + errors_of(d[1]), "");
+}
+
+TEST(EndRunPlay, AVideoOnTheOfferContinuesAtTheGunReachedWithTheScore) {
+  const auto r = test::run_suzul("store kaldığısilah 4\nstore devam 1\n" + kDeath +
+                                 "run 2\ndump\npress videoizletuşu\nframe 5\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = dumps_of(r);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_TRUE(active(d[0], "devampaneli"));
+  EXPECT_EQ(shown_gun(d[0]), 4);
+  const float score = d[0]["statics"]["score.scoree"];
+  EXPECT_EQ(scene_loads(d[1]), Strings{"oyun"});
+  EXPECT_EQ(shown_gun(d[1]), 4);
+  EXPECT_GE(d[1]["statics"]["score.scoree"].get<float>(), score);
+  EXPECT_TRUE(d[1]["statics"]["kontrol.playerkont"]);
+  EXPECT_FALSE(active(d[1], "devampaneli"));
+  EXPECT_EQ(errors_of(d[0]) + errors_of(d[1]), "");
+}
+
+TEST(EndRunPlay, AfterTheTimeOutAVideoDoublesTheMoneyAndRetryStartsAtGunOne) {
+  const auto r = test::run_suzul(
+      "store para 100\nstore kaldığısilah 3\nstore devam 1\n" + kDeath +
+      "run 12\ndump\npress x2tuşu\nframe 5\ndump\npress retrytuşu\nframe 5\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = dumps_of(r);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_TRUE(active(d[0], "tekrarpaneli"));
+  const float earned = d[0]["statics"]["score.gelenpara"];
+  ASSERT_GT(earned, 0.0f);
+  EXPECT_FLOAT_EQ(d[0]["store"]["para"].get<float>(), 100.0f + earned);
+  EXPECT_FLOAT_EQ(d[1]["statics"]["score.gelenpara"].get<float>(), 2.0f * earned);
+  EXPECT_FLOAT_EQ(d[1]["store"]["para"].get<float>(), 100.0f + 2.0f * earned);
+  EXPECT_FALSE(active(d[1], "x2tuşu"));
+  EXPECT_EQ(scene_loads(d[2]), Strings{"oyun"});
+  EXPECT_EQ(shown_gun(d[2]), 1);
+  EXPECT_FLOAT_EQ(d[2]["store"]["para"].get<float>(), 100.0f + 2.0f * earned);
+  for (const Json& one : d) EXPECT_EQ(errors_of(one), "");
+}
+
+TEST(EndRunPlay, FromTheRetryPanelTheMenuButtonGoesToTheMainMenu) {
+  const auto r = test::run_suzul(kDeath + "run 12\npress anamenütuşu\nframe 3\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json d = Json::parse(r.dumps().back());
+  EXPECT_EQ(d["scene"], "anamenü");
+  EXPECT_EQ(d["time_scale"], 1.0);
+}
+
+TEST(EndRunPlay, ThePauseMenuStopsTheRunAndItsResumeButtonGoesOn) {
+  const auto r = test::run_suzul(
+      "load oyun\nrun 0.5\npress duraklat\nframe 2\ndump\nrun 3\ndump\npress sürdürtuşu\n"
+      "frame 2\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = dumps_of(r);
+  EXPECT_EQ(d[0]["time_scale"], 0.0);
+  EXPECT_TRUE(active(d[0], "duraklatmamenüsü"));
+  EXPECT_EQ(d[1]["time"], d[0]["time"]);
+  EXPECT_EQ(d[2]["time_scale"], 1.0);
+  EXPECT_FALSE(active(d[2], "duraklatmamenüsü"));
+}
+
+TEST(EndRunPlay, TheBotGoesOnThroughTheRetryButton) {
+  const auto r = test::run_suzul(kDeath + "autoplay on\nrun 13\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json d = Json::parse(r.dumps().back());
+  // The retry panel opens 11 s after the death; the bot's own reload would wait 15 s.
+  ASSERT_EQ(scene_loads(d), (Strings{"oyun", "oyun"}));
+  EXPECT_TRUE(d["statics"]["kontrol.playerkont"]);
+  EXPECT_FALSE(active(d, "tekrarpaneli"));
+  EXPECT_EQ(shown_gun(d), 1);
+}
+
+}  // namespace
