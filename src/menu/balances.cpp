@@ -3,14 +3,14 @@
 #include "platform/engine.hpp"
 #include "score/number_text.hpp"
 
-template <const menu::BalanceSpec& spec>
-void balance_label<spec>::start() {
+template <const menu::BalanceRow& row>
+void balance_label<row>::start() {
   label = this->object().template find<eng::Text>();
 }
 
-template <const menu::BalanceSpec& spec>
-void balance_label<spec>::update() {
-  value = eng::store().get(spec.key);
+template <const menu::BalanceRow& row>
+void balance_label<row>::update() {
+  value = eng::store().get(row.key);
   numtext::show(*label, numtext::whole_text(value));
 }
 

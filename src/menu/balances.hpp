@@ -7,22 +7,22 @@
 
 namespace menu {
 
-struct BalanceSpec {
+struct BalanceRow {
   const char* label_field;  // the label on the component's own object
   const char* value_field;  // the balance last read
   keys::FloatKey key;
 };
 
-inline constexpr BalanceSpec kDiamonds{"elmasımız", "elmas", keys::elmaslarımız};
-inline constexpr BalanceSpec kMoney{"paramız", "coins", keys::para};
+inline constexpr BalanceRow kDiamonds{"elmasımız", "elmas", keys::elmaslarımız};
+inline constexpr BalanceRow kMoney{"paramız", "coins", keys::para};
 
 }  // namespace menu
 
-template <const menu::BalanceSpec& spec>
-class balance_label : public eng::Behaviour<balance_label<spec>> {
+template <const menu::BalanceRow& row>
+class balance_label : public eng::Behaviour<balance_label<row>> {
  public:
   static void describe(eng::Fields<balance_label>& f) {
-    f(spec.label_field, &balance_label::label)(spec.value_field, &balance_label::value);
+    f(row.label_field, &balance_label::label)(row.value_field, &balance_label::value);
   }
   void start() override;
   void update() override;

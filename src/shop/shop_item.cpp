@@ -9,23 +9,22 @@
 namespace {
 
 using shop::Currency;
-using shop::ItemSpec;
+using shop::ItemRow;
 
-constexpr const char* balance_field(const ItemSpec& spec) {
-  return spec.currency == Currency::diamonds ? "elmasımız" : "paramız";
+constexpr const char* balance_field(const ItemRow& row) {
+  return row.currency == Currency::diamonds ? "elmasımız" : "paramız";
 }
-constexpr keys::FloatKey balance_key(const ItemSpec& spec) {
-  return spec.currency == Currency::diamonds ? keys::elmaslarımız : keys::para;
+constexpr keys::FloatKey balance_key(const ItemRow& row) {
+  return row.currency == Currency::diamonds ? keys::elmaslarımız : keys::para;
 }
-keys::IntKey bought_key(const ItemSpec& spec) {
-  return spec.roster == shop::kNotOnRoster ? spec.bought_key : keys::bought()[spec.roster];
+keys::IntKey bought_key(const ItemRow& row) {
+  return row.roster == shop::kNotOnRoster ? row.bought_key : keys::bought()[row.roster];
 }
-keys::IntKey purchase_key(const ItemSpec& spec) {
-  return spec.roster == shop::kNotOnRoster ? spec.purchase_key : keys::purchased()[spec.roster];
+keys::IntKey purchase_key(const ItemRow& row) {
+  return row.roster == shop::kNotOnRoster ? row.purchase_key : keys::purchased()[row.roster];
 }
-eng::Static<int>& purchase_flag(const ItemSpec& spec) {
-  return spec.roster == shop::kNotOnRoster ? *spec.purchase_flag
-                                           : shared::shop::secildi[spec.roster];
+eng::Static<int>& purchase_flag(const ItemRow& row) {
+  return row.roster == shop::kNotOnRoster ? *row.purchase_flag : shared::shop::secildi[row.roster];
 }
 
 // A label destroyed once its item was bought stays gone; an unset one is a broken scene.
@@ -47,50 +46,49 @@ void select_only(std::size_t chosen) {
 
 }  // namespace
 
-template <const ItemSpec& spec>
-void shop_item<spec>::describe(eng::Fields<shop_item>& f) {
+template <const ItemRow& row>
+void shop_item<row>::describe(eng::Fields<shop_item>& f) {
   f("buy", &shop_item::buy)("selected", &shop_item::selected)("select", &shop_item::select)(
       "play", &shop_item::play)("resim", &shop_item::resim)("randomrsm", &shop_item::randomrsm)(
       "paranyok", &shop_item::paranyok)("fiyattext", &shop_item::fiyattext)(
       "paraimage", &shop_item::paraimage)("satınalındırakam", &shop_item::satınalındırakam)(
-      "efekt", &shop_item::efekt)(std::string(spec.bought_field), &shop_item::satınalındı)(
-      balance_field(spec), &shop_item::balance)("fiyat", &shop_item::fiyat)(
+      "efekt", &shop_item::efekt)(std::string(row.bought_field), &shop_item::satınalındı)(
+      balance_field(row), &shop_item::balance)("fiyat", &shop_item::fiyat)(
       "paranyokkalan", &shop_item::paranyokkalan);
-  if constexpr (spec.sold) f.operation("satınal", &shop_item::satınal);
+  if constexpr (row.sold) f.operation("satınal", &shop_item::satınal);
   if constexpr (kOnRoster) f.operation("selectt", &shop_item::selectt);
   f.operation("oyunagit", &shop_item::oyunagit);
 }
 
-template <const ItemSpec& spec>
-void shop_item<spec>::start() {
-  balance = eng::store().get(balance_key(spec));
+template <const ItemRow& row>
+void shop_item<row>::start() {
+  balance = eng::store().get(balance_key(row));
 }
 
-template <const ItemSpec& spec>
-void shop_item<spec>::update() {
+template <const ItemRow& row>
+void shop_item<row>::update() {
   count_notice_down();
   read_store();
   if (!destroyed(fiyattext)) numtext::show(*fiyattext, price_text.of(fiyat));
   const bool bought = satınalındı == satınalındırakam;
   if (bought) {
     show_bought();
-  } else if constexpr (spec.sold) {
+  } else if constexpr (row.sold) {
     show_not_bought();  // a free item keeps the look its scene gives it
   }
   show_select_button(bought);
 }
 
-template <const ItemSpec& spec>
-void shop_item<spec>::read_store() {
-  if constexpr (!spec.sold)
-    shared::karakterilk::karakteracdı = eng::store().get(keys::karakteracdı);
-  balance = eng::store().get(balance_key(spec));
-  satınalındı = eng::store().get(bought_key(spec));
-  purchase_flag(spec) = eng::store().get(purchase_key(spec));
+template <const ItemRow& row>
+void shop_item<row>::read_store() {
+  if constexpr (!row.sold) shared::karakterilk::karakteracdı = eng::store().get(keys::karakteracdı);
+  balance = eng::store().get(balance_key(row));
+  satınalındı = eng::store().get(bought_key(row));
+  purchase_flag(row) = eng::store().get(purchase_key(row));
 }
 
-template <const ItemSpec& spec>
-void shop_item<spec>::show_bought() {
+template <const ItemRow& row>
+void shop_item<row>::show_bought() {
   play->set_active(true);
   selected->set_active(true);
   resim->set_active(true);
@@ -100,8 +98,8 @@ void shop_item<spec>::show_bought() {
   eng::destroy(paraimage);
 }
 
-template <const ItemSpec& spec>
-void shop_item<spec>::show_not_bought() {
+template <const ItemRow& row>
+void shop_item<row>::show_not_bought() {
   select->set_active(false);
   selected->set_active(false);
   play->set_active(false);
@@ -109,56 +107,56 @@ void shop_item<spec>::show_not_bought() {
   randomrsm->set_active(true);
 }
 
-template <const ItemSpec& spec>
-void shop_item<spec>::show_select_button(bool bought) {
+template <const ItemRow& row>
+void shop_item<row>::show_select_button(bool bought) {
   if constexpr (!kOnRoster) {
     select->set_active(false);  // the weapon has nothing to select
   } else {
-    const int sec = shared::karaketsecmekontrol::sec[spec.roster];
+    const int sec = shared::karaketsecmekontrol::sec[row.roster];
     if (sec == 1) select->set_active(false);
     // The free character needs no purchase to be chosen.
-    if (sec == 0 && (bought || !spec.sold)) select->set_active(true);
+    if (sec == 0 && (bought || !row.sold)) select->set_active(true);
   }
 }
 
-template <const ItemSpec& spec>
-void shop_item<spec>::satınal(int button) {
+template <const ItemRow& row>
+void shop_item<row>::satınal(int button) {
   if (button != 3) return;
-  if (!spec.buy_log.empty()) eng::log(std::string(spec.buy_log));
+  if (!row.buy_log.empty()) eng::log(std::string(row.buy_log));
   if (balance < fiyat) return show_notice();
   // The effect comes first: if it cannot appear, nothing has been taken yet.
   eng::spawn(efekt, resim->position());
   balance -= fiyat;
-  eng::store().set(balance_key(spec), balance);
-  purchase_flag(spec) = 1;
-  eng::store().set(purchase_key(spec), purchase_flag(spec));
+  eng::store().set(balance_key(row), balance);
+  purchase_flag(row) = 1;
+  eng::store().set(purchase_key(row), purchase_flag(row));
   satınalındı = satınalındırakam;
-  eng::store().set(bought_key(spec), satınalındı);
+  eng::store().set(bought_key(row), satınalındı);
   if constexpr (kOnRoster) {
     shared::karakterilk::karakteracdı = 1;
     eng::store().set(keys::karakteracdı, shared::karakterilk::karakteracdı);
   }
 }
 
-template <const ItemSpec& spec>
-void shop_item<spec>::selectt(int /*button*/) {
-  if (!spec.select_log.empty()) eng::log(std::string(spec.select_log));
-  select_only(spec.roster);
+template <const ItemRow& row>
+void shop_item<row>::selectt(int /*button*/) {
+  if (!row.select_log.empty()) eng::log(std::string(row.select_log));
+  select_only(row.roster);
 }
 
-template <const ItemSpec& spec>
-void shop_item<spec>::oyunagit(int button) {
+template <const ItemRow& row>
+void shop_item<row>::oyunagit(int button) {
   if (button == 1) eng::load_scene("oyun");
 }
 
-template <const ItemSpec& spec>
-void shop_item<spec>::show_notice() {
+template <const ItemRow& row>
+void shop_item<row>::show_notice() {
   paranyok->set_active(true);
   paranyokkalan = shop::kNoticeSeconds;
 }
 
-template <const ItemSpec& spec>
-void shop_item<spec>::count_notice_down() {
+template <const ItemRow& row>
+void shop_item<row>::count_notice_down() {
   if (paranyokkalan <= 0.0f) return;
   // Unscaled: the menu is never paused, but the notice must not hang if it were.
   paranyokkalan -= static_cast<float>(eng::clock().unscaled_delta);

@@ -18,7 +18,7 @@ inline constexpr std::size_t kNotOnRoster = std::numeric_limits<std::size_t>::ma
 
 enum class Currency { money, diamonds };
 
-struct ItemSpec {
+struct ItemRow {
   std::string_view bought_field;      // the private copy of the stored bought marker
   std::size_t roster = kNotOnRoster;  // the character it sells: its keys, flag and selection
   // An item off the roster (the weapon) keeps its purchase in keys and a flag of its own.
@@ -32,47 +32,47 @@ struct ItemSpec {
   std::string_view select_log{};  // written at every select press
 };
 
-constexpr ItemSpec character(std::string_view bought_field, std::size_t roster,
-                             Currency currency = Currency::money) {
+constexpr ItemRow character(std::string_view bought_field, std::size_t roster,
+                            Currency currency = Currency::money) {
   return {.bought_field = bought_field, .roster = roster, .currency = currency};
 }
-constexpr ItemSpec logged_purchase(ItemSpec spec) {
-  spec.buy_log = "oliyi";
-  return spec;
+constexpr ItemRow logged_purchase(ItemRow row) {
+  row.buy_log = "oliyi";
+  return row;
 }
 
-inline constexpr ItemSpec kKarakterilk{
+inline constexpr ItemRow kKarakterilk{
     .bought_field = "satınalındıilk", .roster = 0, .sold = false, .marker_start = 2};
-inline constexpr ItemSpec kDeneme = logged_purchase(character("satınalındı", 1));
-inline constexpr ItemSpec kKarakter2 = character("satınalındı2", 2);
-inline constexpr ItemSpec kKarakter3 = character("satınalındı3", 3);
-inline constexpr ItemSpec kKarakter4 = character("satınalındı4", 4);
-inline constexpr ItemSpec kKarakter5 = [] {
-  ItemSpec spec = character("satınalındı5", 5);
-  spec.select_log = "YAAAAAAA";
-  return spec;
+inline constexpr ItemRow kDeneme = logged_purchase(character("satınalındı", 1));
+inline constexpr ItemRow kKarakter2 = character("satınalındı2", 2);
+inline constexpr ItemRow kKarakter3 = character("satınalındı3", 3);
+inline constexpr ItemRow kKarakter4 = character("satınalındı4", 4);
+inline constexpr ItemRow kKarakter5 = [] {
+  ItemRow row = character("satınalındı5", 5);
+  row.select_log = "YAAAAAAA";
+  return row;
 }();
-inline constexpr ItemSpec kKarakter6 = character("satınalındı6", 6);
-inline constexpr ItemSpec kKarakter7 = character("satınalındı7", 7);
-inline constexpr ItemSpec kKarakterepic1 =
+inline constexpr ItemRow kKarakter6 = character("satınalındı6", 6);
+inline constexpr ItemRow kKarakter7 = character("satınalındı7", 7);
+inline constexpr ItemRow kKarakterepic1 =
     logged_purchase(character("satınalındıepc1", 8, Currency::diamonds));
-inline constexpr ItemSpec kKarakterepic2 =
+inline constexpr ItemRow kKarakterepic2 =
     logged_purchase(character("satınalındıepc2", 9, Currency::diamonds));
-inline constexpr ItemSpec kKarakterepic3 =
+inline constexpr ItemRow kKarakterepic3 =
     logged_purchase(character("satınalındıepc3", 10, Currency::diamonds));
 // The weapon: nothing else reads its keys, and it has no selection.
-inline constexpr ItemSpec kSilah1{.bought_field = "satınalındıs1",
-                                  .bought_key = keys::silahalındı1,
-                                  .purchase_key = keys::silahsecdik1,
-                                  .purchase_flag = &shared::silah1::secildis1};
+inline constexpr ItemRow kSilah1{.bought_field = "satınalındıs1",
+                                 .bought_key = keys::silahalındı1,
+                                 .purchase_key = keys::silahsecdik1,
+                                 .purchase_flag = &shared::silah1::secildis1};
 
 // How long the not-enough-balance notice stays up, in seconds.
 inline constexpr float kNoticeSeconds = 1.5f;
 
 }  // namespace shop
 
-template <const shop::ItemSpec& spec>
-class shop_item : public eng::Behaviour<shop_item<spec>> {
+template <const shop::ItemRow& row>
+class shop_item : public eng::Behaviour<shop_item<row>> {
  public:
   eng::Ref<eng::Object> buy;
   eng::Ref<eng::Object> selected;  // shown while bought: it sits under the select button
@@ -83,7 +83,7 @@ class shop_item : public eng::Behaviour<shop_item<spec>> {
   eng::Ref<eng::Object> paranyok;   // the not-enough-balance notice
   eng::Ref<eng::Text> fiyattext;
   eng::Ref<eng::Object> paraimage;
-  int satınalındırakam = spec.marker_start;  // stored under the bought key at purchase
+  int satınalındırakam = row.marker_start;  // stored under the bought key at purchase
   eng::Prefab efekt;
   float fiyat = 0.0f;
 
@@ -96,7 +96,7 @@ class shop_item : public eng::Behaviour<shop_item<spec>> {
   void oyunagit(int button);
 
  private:
-  static constexpr bool kOnRoster = spec.roster != shop::kNotOnRoster;
+  static constexpr bool kOnRoster = row.roster != shop::kNotOnRoster;
 
   void read_store();
   void show_bought();
