@@ -1,0 +1,426 @@
+// Advertising: the simulated service, the interstitial cadence, the rewarded continue and the
+// rewarded double earnings, which share one video and hear each other's rewards.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ads/double_earnings.hpp"
+#include "ads/interstitial.hpp"
+#include "ads/rewarded_continue.hpp"
+#include "platform/ads/ad_card.hpp"
+#include "platform/ads/simulated.hpp"
+#include "platform/time/clock.hpp"
+#include "state/keys.hpp"
+#include "state/shared.hpp"
+#include "support.hpp"
+
+using eng::AdState;
+using eng::EventKind;
+using Json = nlohmann::json;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class Ads : public test::EngineTest {
+ protected:
+  void SetUp() override { boot(test::fixtures("ads")); }
+  void load(const std::string& scene) {
+    engine().load_now(scene);
+    frames(1);
+    texts(EventKind::Scene);
+  }
+  eng::SimulatedAds& service() { return engine().ads(); }
+  template <class C>
+  C& on(const std::string& name) {
+    return *object(name).find<C>();
+  }
+  videoizle& continue_video() { return on<videoizle>("reklamlar"); }
+  ödüllüreklam& double_video() { return on<ödüllüreklam>("reklamlar"); }
+  bool shown(const std::string& name) { return object(name).active(); }
+  // What the service did since the last call.
+  Strings ad_events() { return texts(EventKind::Ad); }
+  Strings scene_loads() {
+    engine().apply_pending_load();
+    return texts(EventKind::Scene);
+  }
+};
+
+// ---- the interstitial cadence
+
+struct Cadence {
+  int counter;
+  int shows;
+  int after;
+};
+void PrintTo(const Cadence& c, std::ostream* os) {
+  *os << "counter " << c.counter;
+}
+
+class InterstitialCadence : public Ads, public ::testing::WithParamInterface<Cadence> {};
+
+TEST_P(InterstitialCadence, ShowsOnceAtTwoOrMoreAndStartsCountingAgain) {
+  load("anamenü");
+  frames(1);  // loaded
+  ad_events();
+  shared::bannerreklam::karakterölüm = GetParam().counter;
+  frames(1);
+  const Strings events = ad_events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "show interstitial"), GetParam().shows);
+  EXPECT_EQ(shared::bannerreklam::karakterölüm, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, InterstitialCadence,
+                         ::testing::Values(Cadence{1, 0, 1}, Cadence{2, 1, 0}, Cadence{3, 1, 0}));
+
+TEST_F(Ads, AChanceWithNothingLoadedIsLostAndTheCounterStillResets) {
+  service().set_mode("manual");
+  load("anamenü");
+  shared::bannerreklam::karakterölüm = 2;
+  frames(1);
+  EXPECT_EQ(ad_events(), Strings{"load interstitial"});
+  EXPECT_EQ(shared::bannerreklam::karakterölüm, 0);
+  EXPECT_EQ(service().interstitial_state(), AdState::loading);
+}
+
+TEST_F(Ads, LoadingTheMenuAgainLeavesTheFirstInstanceTheOnlySurvivor) {
+  load("anamenü");
+  eng::Object& first = object("reklam");
+  load("anamenü");
+  frames(1);
+  std::vector<const eng::Object*> instances;
+  for (const auto& o : engine().world().objects())
+    if (o->name() == "reklam") instances.push_back(o.get());
+  ASSERT_EQ(instances.size(), 1u);
+  EXPECT_EQ(instances[0], &first);
+  EXPECT_TRUE(first.survives());
+  EXPECT_EQ(bannerreklam::reklaam->get(), first.find<bannerreklam>());
+  EXPECT_EQ(ad_events(), (Strings{"load interstitial", "load interstitial"}))
+      << "the copy asks for one before it goes";
+}
+
+TEST_F(Ads, AClosedInterstitialIsFollowedAtOnceByANewOneLoading) {
+  load("anamenü");
+  frames(1);
+  shared::bannerreklam::karakterölüm = 2;
+  frames(1);
+  ad_events();
+  frames(1);  // auto mode closes it
+  EXPECT_EQ(ad_events(), (Strings{"closed", "load interstitial"}));
+  EXPECT_EQ(service().interstitial_state(), AdState::loading);
+  frames(1);
+  EXPECT_EQ(service().interstitial_state(), AdState::loaded);
+}
+
+// ---- the rewarded continue
+
+TEST_F(Ads, AContinueVideoClosesTheOfferAndReloadsThePlayFieldToGoOn) {
+  load("oyun");
+  frames(1);  // loaded
+  shared::kontrol::playerkont = false;
+  eng::set_time_scale(0);
+  continue_video().showAds();
+  EXPECT_TRUE(shared::videoizle::devaam);
+  EXPECT_FLOAT_EQ(eng::time_scale(), 1.0f);
+  frames(1);  // rewarded and closed
+  EXPECT_FALSE(shared::videoizle::devaam);
+  EXPECT_TRUE(shared::kontrol::playerkont);
+  EXPECT_EQ(engine().store().get(keys::devam), 1);
+  EXPECT_EQ(scene_loads(), Strings{"oyun"});
+}
+
+TEST_F(Ads, AVideoClosedEarlyContinuesNothingAndTheNextRewardContinuesOnce) {
+  service().set_mode("manual");
+  load("oyun");
+  service().command("fill");
+  continue_video().showAds();
+  service().command("close");
+  EXPECT_TRUE(scene_loads().empty());
+  EXPECT_TRUE(shared::videoizle::devaam) << "closing early leaves it pending";
+  EXPECT_EQ(service().rewarded_state(), AdState::loading) << "a close asks for the next video";
+  service().command("fill");
+  continue_video().showAds();  // a second pair of handlers
+  service().command("reward");
+  EXPECT_EQ(scene_loads(), Strings{"oyun"});
+}
+
+// The offer ran out under the video: that run is over and already paid.
+TEST_F(Ads, ARewardAfterTheOfferRanOutContinuesNothing) {
+  service().set_mode("manual");
+  load("oyun");
+  service().command("fill");
+  continue_video().showAds();
+  object("devampaneli").set_active(false);
+  service().command("reward");
+  EXPECT_TRUE(scene_loads().empty());
+  EXPECT_FALSE(shared::videoizle::devaam);
+  EXPECT_FALSE(engine().store().find(keys::devam.name).has_value());
+}
+
+// ---- the rewarded double earnings
+
+TEST_F(Ads, OneDoubleEarningsRewardHeardByBothHandlersDoublesOnce) {
+  service().set_mode("manual");
+  load("oyun");
+  shared::moneyy::coins = 100.0f;
+  shared::score::gelenpara = 40.0f;
+  service().command("fill");
+  continue_video().showAds();  // closed early: its handlers stay subscribed
+  service().command("close");
+  object("devampaneli").set_active(false);  // the offer ran out
+  service().command("fill");
+  double_video().showAds2();
+  EXPECT_TRUE(shared::ödüllüreklam::ikikpara);
+  service().command("reward");
+  EXPECT_TRUE(shared::x2money::x2para);
+  EXPECT_FALSE(shared::ödüllüreklam::ikikpara);
+  frames(2);
+  EXPECT_FLOAT_EQ(shared::moneyy::coins, 140.0f);
+  EXPECT_FLOAT_EQ(shared::score::gelenpara, 80.0f);
+  EXPECT_FLOAT_EQ(engine().store().get(keys::para), 140.0f);
+  EXPECT_FALSE(shown("x2tuşu"));
+  EXPECT_FALSE(shared::x2money::x2para);
+  EXPECT_TRUE(scene_loads().empty());
+}
+
+TEST_F(Ads, TheContinueHandlerHandsOnADoubleEarningsRewardWithNoContinuePending) {
+  load("oyun");
+  shared::ödüllüreklam::ikikpara = true;
+  continue_video().Rewarddevamet();
+  EXPECT_TRUE(shared::x2money::x2para);
+  EXPECT_FALSE(shared::ödüllüreklam::ikikpara);
+  EXPECT_TRUE(scene_loads().empty());
+}
+
+TEST_F(Ads, ARewardForBothDoublesTheEarningsAndContinuesTheRun) {
+  service().set_mode("manual");
+  load("oyun");
+  service().command("fill");
+  double_video().showAds3();
+  EXPECT_TRUE(double_video().devam);
+  shared::ödüllüreklam::ikikpara = true;
+  service().command("reward");
+  EXPECT_TRUE(shared::x2money::x2para);
+  EXPECT_EQ(engine().store().get(keys::devam), 1);
+  EXPECT_EQ(scene_loads(), Strings{"oyun"});
+}
+
+// ---- with no video to show
+
+class WithNoVideo;
+struct NoVideo {
+  const char* name;
+  std::function<void(WithNoVideo&)> press;
+  const char* message;  // "" for none
+};
+void PrintTo(const NoVideo& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WithNoVideo : public Ads, public ::testing::WithParamInterface<NoVideo> {
+ public:
+  void press_now() { GetParam().press(*this); }
+  using Ads::continue_video;
+  using Ads::double_video;
+};
+
+TEST_P(WithNoVideo, OnlyTheMessageShowsForTwoSeconds) {
+  service().set_mode("fail");
+  load("oyun");
+  frames(1);
+  ASSERT_EQ(service().rewarded_state(), AdState::failed);
+  ad_events();
+  press_now();
+  const std::string message = GetParam().message;
+  EXPECT_EQ(shown("videoyok"), !message.empty());
+  frames(119);
+  EXPECT_EQ(shown("videoyok"), !message.empty());
+  frames(2);
+  EXPECT_FALSE(shown("videoyok"));
+  EXPECT_TRUE(ad_events().empty());
+  EXPECT_FALSE(shared::videoizle::devaam);
+  EXPECT_FALSE(shared::ödüllüreklam::ikikpara);
+  EXPECT_FALSE(double_video().devam);
+  EXPECT_TRUE(shown("devampaneli"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, WithNoVideo,
+    ::testing::Values(NoVideo{"continue", [](WithNoVideo& w) { w.continue_video().showAds(); },
+                              "videoyok"},
+                      NoVideo{"continue by the second",
+                              [](WithNoVideo& w) { w.double_video().showAds3(); }, "videoyok"},
+                      NoVideo{"double", [](WithNoVideo& w) { w.double_video().showAds2(); }, ""}),
+    [](const ::testing::TestParamInfo<NoVideo>& p) {
+      std::string name;
+      for (char ch : std::string(p.param.name)) name += ch == ' ' ? '_' : ch;
+      return name;
+    });
+
+// ---- handlers of a scene that was left
+
+TEST_F(Ads, AHandlerOfALeftSceneIsNeverCalledWhenTheEventComesBetweenFrames) {
+  service().set_mode("manual");
+  load("oyun");
+  service().command("fill");
+  continue_video().showAds();
+  load("boş");
+  service().command("reward");
+  service().command("close");
+  EXPECT_TRUE(shared::videoizle::devaam) << "nobody handled the reward";
+  EXPECT_TRUE(scene_loads().empty());
+  EXPECT_EQ(service().rewarded_state(), AdState::none) << "nobody asked for the next video";
+}
+
+TEST_F(Ads, AHandlerOfALeftSceneIsNeverCalledWhenTheEventComesInAFrame) {
+  load("oyun");
+  frames(1);  // loaded
+  continue_video().showAds();
+  engine().load_now("boş");
+  frames(1);  // auto mode: rewarded and closed
+  EXPECT_TRUE(shared::videoizle::devaam);
+  EXPECT_EQ(scene_loads(), Strings{"boş"});
+}
+
+// ---- the simulated service in the window
+
+class InTheWindow : public Ads {
+ protected:
+  static constexpr glm::vec2 kOutput{540.0f, 960.0f};
+  void SetUp() override {
+    Ads::SetUp();
+    service().play_in_window(0.0f, 1);
+  }
+  void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+  glm::vec2 close_button() {
+    const auto button = eng::ad_close_button(*service().on_screen(), kOutput);
+    return {button->x + button->w * 0.5f, button->y + button->h * 0.5f};
+  }
+  void release(glm::vec2 at) { eng::release_on_ad(service(), at, kOutput); }
+};
+
+TEST_F(InTheWindow, AVideoClosedEarlyForfeitsAndOneWatchedToItsEndRewards) {
+  load("oyun");
+  seconds(0.9);
+  EXPECT_EQ(service().rewarded_state(), AdState::loading);
+  seconds(0.2);
+  ASSERT_EQ(service().rewarded_state(), AdState::loaded);
+  ad_events();
+  continue_video().showAds();
+  seconds(3);
+  release({1.0f, 1.0f});
+  EXPECT_TRUE(service().on_screen().has_value()) << "only its button closes it";
+  release(close_button());
+  EXPECT_EQ(ad_events(), (Strings{"show rewarded", "closed", "load rewarded", "load rewarded"}));
+  seconds(1.1);
+  continue_video().showAds();
+  seconds(5.1);
+  EXPECT_TRUE(service().on_screen()->earned);
+  EXPECT_TRUE(scene_loads().empty()) << "the game hears of the reward as the video goes away";
+  release(close_button());
+  EXPECT_EQ(scene_loads(), Strings{"oyun"});
+}
+
+TEST_F(InTheWindow, AnInterstitialCanBeClosedAfterTwoSeconds) {
+  load("anamenü");
+  seconds(1.1);
+  shared::bannerreklam::karakterölüm = 2;
+  frames(1);
+  EXPECT_FALSE(service().on_screen()->closable);
+  EXPECT_FALSE(eng::ad_close_button(*service().on_screen(), kOutput).has_value());
+  seconds(2.1);
+  ASSERT_TRUE(service().on_screen()->closable);
+  release(close_button());
+  EXPECT_FALSE(service().on_screen().has_value());
+  EXPECT_EQ(service().interstitial_state(), AdState::loading);
+}
+
+TEST_F(InTheWindow, LoadsFailAtTheChosenRate) {
+  service().play_in_window(1.0f, 1);
+  load("oyun");
+  seconds(1.1);
+  EXPECT_EQ(service().rewarded_state(), AdState::failed);
+}
+
+// ---- through the driver
+
+const Json& ads_of(const Json& dump) {
+  return dump["ads"];
+}
+
+struct DriverAds {
+  const char* script;
+  const char* interstitial;
+  const char* rewarded;
+  const char* showing;  // "" for null
+};
+void PrintTo(const DriverAds& c, std::ostream* os) {
+  *os << c.script;
+}
+
+class AdsModes : public ::testing::TestWithParam<DriverAds> {};
+
+TEST_P(AdsModes, TheDumpSaysWhereEachAdvertisementStands) {
+  const DriverAds& c = GetParam();
+  const auto r =
+      test::run_suzul(std::string(c.script) + "\ndump\n", {"--scenes", test::fixtures("ads")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json ads = ads_of(Json::parse(r.dumps().back()));
+  EXPECT_EQ(ads["interstitial"], c.interstitial);
+  EXPECT_EQ(ads["rewarded"], c.rewarded);
+  if (std::string(c.showing).empty())
+    EXPECT_TRUE(ads["showing"].is_null());
+  else
+    EXPECT_EQ(ads["showing"], c.showing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, AdsModes,
+    ::testing::Values(
+        DriverAds{"frame", "none", "none", ""},
+        DriverAds{"load anamenü\nframe\nload oyun\nframe 2", "loaded", "loaded", ""},
+        DriverAds{"ads fail\nload oyun\nframe 2", "none", "failed", ""},
+        DriverAds{"ads manual\nload oyun\nframe 5", "none", "loading", ""},
+        DriverAds{"ads manual\nload oyun\nframe\nad fill", "none", "loaded", ""},
+        DriverAds{"ads manual\nload oyun\nframe\nad fail", "none", "failed", ""},
+        DriverAds{"ads manual\nload oyun\nframe\nad fill\ncall videoizle showAds\nframe 5", "none",
+                  "showing", "rewarded"},
+        DriverAds{"ads manual\nload oyun\nframe\nad fill\ncall videoizle showAds\nrestart", "none",
+                  "none", ""},
+        DriverAds{"load oyun\nframe 2\ncall videoizle showAds\nframe", "none", "loading", ""}));
+
+TEST(AdsDriver, RewardAndCloseWithNothingOnScreenAreErrors) {
+  for (const char* command : {"reward", "close"}) {
+    const auto r = test::run_suzul(std::string("ad ") + command + "\n");
+    EXPECT_EQ(r.status, 2) << command;
+    EXPECT_NE(r.err.find("error: line 1: no "), std::string::npos) << r.err;
+  }
+}
+
+TEST(AdsDriver, TheAdvertisementCardCoversTheScreenshot) {
+  test::TempDir dir;
+  const auto file = dir / "reklam.png";
+  const auto r = test::run_suzul(
+      "ads manual\nload oyun\nframe\nad fill\ncall videoizle showAds\nframe\nscreenshot " +
+      file.string() + "\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> png(IMG_Load(file.c_str()),
+                                                                     SDL_FreeSurface);
+  ASSERT_NE(png, nullptr) << IMG_GetError();
+  const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
+      SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+  const auto pixel = [&](int x, int y) {
+    const auto* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(pixel(5, 5), (std::vector<int>{20, 18, 28})) << "the backdrop, corner to corner";
+  EXPECT_EQ(pixel(1074, 1914), (std::vector<int>{20, 18, 28}));
+  EXPECT_EQ(pixel(80, 270), (std::vector<int>{43, 37, 64})) << "the card";
+}
+
+}  // namespace
