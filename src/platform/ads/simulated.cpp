@@ -241,7 +241,7 @@ std::optional<SimulatedAds::OnScreen> SimulatedAds::on_screen() const {
   shown.rewarded = ad.video;
   shown.unit = ad.unit;
   const double length = ad.video ? kRewardSeconds : kInterstitialCloseAfter;
-  shown.seconds_left = std::max(0.0, length - ad.seconds);
+  shown.seconds_left = ad.earned ? 0.0 : std::max(0.0, length - ad.seconds);
   shown.earned = ad.earned;
   shown.closable = ad.video || ad.seconds >= kInterstitialCloseAfter;
   return shown;
