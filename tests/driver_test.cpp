@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DriverErrors,
     ::testing::Values(
         BadLine{"jump", "error: line 1: unknown command \"jump\""},
+        BadLine{"load oyun\nset karakter rigidbody velocity 1",
+                "error: line 2: bad value \"1\": expected a pair of numbers"},
         BadLine{"# comment\n\nload nowhere", "error: line 3: unknown scene \"nowhere\""},
         BadLine{"frame x", "error: line 1: frame count must be a whole number of 0 or more: \"x\""},
         BadLine{"dt 0", "error: line 1: dt must be a positive number of seconds: \"0\""},
@@ -148,16 +150,19 @@ TEST(Driver, ACallBetweenFramesLoadsBeforeTheNextFrame) {
 
 TEST(Driver, SetsFieldsAndStaticsByName) {
   const auto r = test::run_suzul(
-      "load oyun\nset karakter rigidbody gravity_scale 0\nset karakter oyuncu fizik null\n"
-      "set backgroundcontrol.mapkontrol 3\nframe 30\ndump\n");
+      "load oyun\nset karakter rigidbody gravity_scale 0\nset karakter rigidbody velocity 0,0\n"
+      "set karakter oyuncu fizik null\nset backgroundcontrol.mapkontrol 3\ndump\nframe 30\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json d = last_dump(r);
-  EXPECT_EQ(d["statics"]["backgroundcontrol.mapkontrol"], 3);
-  for (const auto& o : d["objects"]) {
-    if (o["name"] == "karakter") {
-      EXPECT_EQ(o["position"][1], 0.0) << "no gravity, no fall";
-    }
-  }
+  const auto lines = r.dumps();
+  ASSERT_EQ(lines.size(), 2u);
+  const auto height = [](const Json& d) {
+    for (const auto& o : d["objects"])
+      if (o["name"] == "karakter") return o["position"][1].get<double>();
+    return -100.0;
+  };
+  const Json before = Json::parse(lines[0]), after = Json::parse(lines[1]);
+  EXPECT_EQ(after["statics"]["backgroundcontrol.mapkontrol"], 3);
+  EXPECT_EQ(height(after), height(before)) << "no gravity and no speed: no fall";
 }
 
 TEST(Driver, BadCommandLinesGetUsage) {

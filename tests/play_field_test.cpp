@@ -66,6 +66,7 @@ TEST_P(EachGun, ShootsAtTheCharacter) {
   const auto r = test::run_suzul("store kaldığısilah " + std::to_string(gun) +
                                  "\nstore devam 1\nload oyun\n"
                                  "set karakter rigidbody gravity_scale 0\n"
+                                 "set karakter rigidbody velocity 0,0\n"
                                  "set karakter kontrol kalancan 100\nrun 6\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const Json d = Json::parse(r.dumps().back());

@@ -183,8 +183,15 @@ class Driver {
       case FieldKind::String:
       case FieldKind::Sprite:
         return text;
-      case FieldKind::Vec2:
+      case FieldKind::Vec2: {
+        // "x,y", one word like every other value
+        const auto comma = text.find(',');
+        double x, y;
+        if (comma != std::string::npos && parse_number(text.substr(0, comma), x) &&
+            parse_number(text.substr(comma + 1), y) && std::isfinite(x) && std::isfinite(y))
+          return glm::vec2(static_cast<float>(x), static_cast<float>(y));
         break;
+      }
       case FieldKind::ObjectRef:
       case FieldKind::ComponentRef:
       case FieldKind::Prefab: {
