@@ -330,7 +330,9 @@ std::vector<Json> dumps_of(const test::RunResult& r) {
 
 // Dies on the lower edge once the run has gone on for a while.
 const std::string kDeath =
-    "load oyun\nset karakter rigidbody gravity_scale 0\nrun 3\ncontact karakter altsınır\n";
+    "load oyun\nset karakter rigidbody gravity_scale 0\nset karakter rigidbody velocity 0,0\nrun "
+    "3\n"
+    "contact karakter altsınır\n";
 
 TEST(EndRunPlay, TheRetryPanelOpensElevenSecondsAfterTheDeath) {
   const auto r = test::run_suzul(kDeath + "frame\nrun 10.9\ndump\nrun 0.2\ndump\n");

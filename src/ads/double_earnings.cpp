@@ -12,27 +12,27 @@ SUZUL_COMPONENT(showads);
 void ödüllüreklam::start() {
   erortext->set_active(false);
   rAd2 = &eng::ads().rewarded_video();
-  rAd2->rewarded.subscribe(*this, [this] { videorewarded2(); });
-  rAd2->closed.subscribe(*this, [this] { videoclosed2(); });
+  video().rewarded.subscribe(*this, [this] { videorewarded2(); });
+  video().closed.subscribe(*this, [this] { videoclosed2(); });
   requestAds();
 }
 
 void ödüllüreklam::requestAds() {
-  rAd2->load(eng::ads().build_request(), id);
+  video().load(eng::ads().build_request(), id);
 }
 
 void ödüllüreklam::showAds2() {
-  if (!rAd2->is_loaded()) return;
-  rAd2->show();
+  if (!video().is_loaded()) return;
+  video().show();
   ikikpara = true;
 }
 
 void ödüllüreklam::showAds3() {
-  if (!rAd2->is_loaded()) {
+  if (!video().is_loaded()) {
     eng::start_routine(*this, adsui::show_for_a_while(erortext));
     return;
   }
-  rAd2->show();
+  video().show();
   devam = true;
 }
 

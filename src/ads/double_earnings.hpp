@@ -4,6 +4,7 @@
 // hears every reward of the one shared video.
 #include <string>
 
+#include "ads/message.hpp"
 #include "platform/ads/ads.hpp"
 #include "platform/core/object.hpp"
 #include "state/shared.hpp"
@@ -30,6 +31,7 @@ class ödüllüreklam : public eng::Behaviour<ödüllüreklam>, public shared::�
   void Reward();
 
  private:
+  eng::RewardedVideo& video() const { return adsui::taken(rAd2); }
   eng::RewardedVideo* rAd2 = nullptr;
 };
 

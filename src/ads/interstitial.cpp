@@ -29,6 +29,6 @@ void bannerreklam::adsclosed() {
 
 void bannerreklam::update() {
   if (karakterölüm < 2) return;
-  inter->show();  // does nothing unless it has loaded: that chance is lost
+  if (inter) inter->show();  // does nothing unless it has loaded: that chance is lost
   karakterölüm = 0;
 }

@@ -15,20 +15,20 @@ void videoizle::start() {
 }
 
 void videoizle::requestAds() {
-  rAd->load(eng::ads().build_request(), id);
+  video().load(eng::ads().build_request(), id);
 }
 
 void videoizle::showAds() {
-  if (!rAd->is_loaded()) {
+  if (!video().is_loaded()) {
     eng::start_routine(*this, adsui::show_for_a_while(erortext));
     return;
   }
   devaam = true;
-  rAd->show();
+  video().show();
   eng::set_time_scale(1);
   // Added again at every show and never removed: a later reward reaches each copy.
-  rAd->rewarded.subscribe(*this, [this] { videorewarded(); });
-  rAd->closed.subscribe(*this, [this] { videoclosed(); });
+  video().rewarded.subscribe(*this, [this] { videorewarded(); });
+  video().closed.subscribe(*this, [this] { videoclosed(); });
 }
 
 void videoizle::videorewarded() {

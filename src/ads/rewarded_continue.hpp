@@ -2,6 +2,7 @@
 // Watching a rewarded video on the continue offer goes on with the run at the gun reached.
 #include <string>
 
+#include "ads/message.hpp"
 #include "platform/ads/ads.hpp"
 #include "platform/core/object.hpp"
 #include "platform/time/routine.hpp"
@@ -29,5 +30,6 @@ class videoizle : public eng::Behaviour<videoizle>, public shared::videoizle {
   void Rewarddevamet();
 
  private:
+  eng::RewardedVideo& video() const { return adsui::taken(rAd); }
   eng::RewardedVideo* rAd = nullptr;
 };
