@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "app/game.hpp"
+#ifdef __EMSCRIPTEN__
+#include "app/browser.hpp"
+#endif
 #include "endrun/away.hpp"
 #include "platform/ads/ad_card.hpp"
 #include "platform/audio/mixer_sound.hpp"
@@ -130,7 +133,11 @@ void frame(Session& s) {
   s.renderer->draw(s.game.engine().world());
   s.ad_card->draw(s.game.engine().ads());
   SDL_RenderPresent(s.target);
+#ifdef __EMSCRIPTEN__
+  eng::clear_quit_request();  // a page cannot close itself; the exit buttons only log
+#else
   if (eng::quit_requested()) s.running = false;
+#endif
 }
 
 bool open(Session& s) {
@@ -159,19 +166,30 @@ void close(Session& s) {
   if (s.window) SDL_DestroyWindow(s.window);
 }
 
+// What a running window owns. The browser calls frames after run_window returns, so it lives
+// on the heap there.
+struct Running {
+  Running(const Options& options, const char* argv0) : game(options, argv0, false) {}
+  Game game;
+  Session session{game, nullptr, nullptr, nullptr, 0, true, nullptr};
+  std::unique_ptr<eng::MixerSound> sound;
+};
+
 }  // namespace
 
 int run_window(const Options& options, const char* argv0) {
-  Game game(options, argv0, /*headless=*/false);
+  auto running = std::make_unique<Running>(options, argv0);
+  Game& game = running->game;
+  Session& session = running->session;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
     return 1;
   }
-  Session session{game, nullptr, nullptr, nullptr, 0, true, nullptr};
   const bool opened = open(session);
   if (opened) {
     // ---- Sound: the mixer is created here, once the window is up, and lives as long as it.
-    const eng::MixerSound sound(eng::synthesise_clips(game.data() / "art" / "sounds.toml"));
+    running->sound = std::make_unique<eng::MixerSound>(
+        eng::synthesise_clips(game.data() / "art" / "sounds.toml"));
 
     eng::input().set_hit_test([&session](glm::vec2 pixel) {
       const glm::vec2 output = session.output();
@@ -182,8 +200,15 @@ int run_window(const Options& options, const char* argv0) {
     game.engine().ads().play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
     game.engine().load_now("anamenü");
     session.last = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    browser::hand_over(
+        game, [&session] { frame(session); }, [&session] { return session.output(); });
+    running.release();  // the page keeps it for as long as it is open
+    return 0;
+#endif
     while (session.running) frame(session);
     eng::input().set_hit_test(nullptr);
+    running->sound.reset();
   }
   close(session);
   SDL_Quit();

@@ -14,12 +14,24 @@ namespace {
 
 constexpr float kGravity = -9.81f;
 
-std::uintptr_t pack(Handle h) {
+// A fixture's user data names its collider. A 64-bit word holds the whole handle; a 32-bit one
+// (the browser's wasm32) holds the collider's address, good for as long as its fixture lives.
+#if UINTPTR_MAX > 0xffffffffu
+std::uintptr_t pack(const Live& collider) {
+  const Handle h = collider.handle();
   return (std::uintptr_t{h.index} << 32) | h.generation;
 }
 Handle unpack(std::uintptr_t v) {
   return {static_cast<std::uint32_t>(v >> 32), static_cast<std::uint32_t>(v & 0xffffffffu)};
 }
+#else
+std::uintptr_t pack(const Live& collider) {
+  return reinterpret_cast<std::uintptr_t>(&collider);
+}
+Handle unpack(std::uintptr_t v) {
+  return reinterpret_cast<const Live*>(v)->handle();
+}
+#endif
 
 b2Vec2 to_b2(glm::vec2 v) {
   return {v.x, v.y};
@@ -246,7 +258,7 @@ void Collider::create_fixture(b2Body& body) {
   }
   def.isSensor = true;
   def.density = 0;
-  def.userData.pointer = pack(handle());
+  def.userData.pointer = pack(*this);
   fixture_ = body.CreateFixture(&def);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/store/sqlite_file.hpp"
+#include "platform/store/store_file.hpp"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -142,15 +142,6 @@ StoreValues load_values(Reader& reader) {
     values.emplace(std::move(key), value);
   }
   return values;
-}
-
-std::string local_time_stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::array<char, 32> stamp{};
-  std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &local);
-  return stamp.data();
 }
 
 bool occupied(const std::filesystem::path& name) {

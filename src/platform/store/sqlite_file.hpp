@@ -1,6 +1,5 @@
 #pragma once
-// The store's file on disk, as SQLite. Kept apart from Store so that another backend (the browser
-// build's) can take its place.
+// The store's file on disk, as SQLite: the desktop's backend (see store_file.hpp).
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,21 +19,6 @@ struct SqliteFinalize {
 };
 using SqliteDb = std::unique_ptr<sqlite3, SqliteClose>;
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, SqliteFinalize>;
-
-// What an existing file holds, learned without changing a byte of it.
-struct FileCheck {
-  bool usable = true;
-  std::string problem;  // for an unusable file: what is wrong with it, as a phrase
-  StoreValues values;   // for a usable file: everything in it
-};
-
-// A missing or empty file is usable and empty. Throws StoreError when the file cannot be read at
-// all (permissions, locks, not a regular file), as opposed to being damaged or someone else's.
-FileCheck check_store_file(const std::filesystem::path& file);
-
-// Renames the file and its SQLite companions to "<file>.damaged-YYYYMMDD-HHMMSS" (then -2, -3 ...),
-// never over an existing file. Returns the new name; throws StoreError when it cannot.
-std::filesystem::path move_aside(const std::filesystem::path& file);
 
 // The open store file, in WAL mode. Used by one thread at a time.
 class SqliteFile {

@@ -1,12 +1,14 @@
 #include "platform/store/store.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <utility>
 
-#include "platform/store/sqlite_file.hpp"
+#include "platform/store/store_file.hpp"
 
 // Off for builds without threads (the browser): changes then go to the disk inline.
 #ifndef SUZUL_STORE_THREADS
@@ -147,7 +149,7 @@ class Store::Writer {
   }
 #endif
 
-  SqliteFile file_;
+  StoreFile file_;
   StoreValues refused_;  // only the writing side touches it
   std::string refusal_;
   bool finished_ = false;
@@ -259,6 +261,15 @@ std::filesystem::path data_home() {
 }
 
 }  // namespace
+
+std::string local_time_stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::array<char, 32> stamp{};
+  std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &local);
+  return stamp.data();
+}
 
 std::filesystem::path default_store_path() {
   const std::filesystem::path folder = data_home() / "suzul";

@@ -1,20 +1,34 @@
 #include "platform/system/services.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <string>
 #include <vector>
 
 #include "platform/system/events.hpp"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace eng {
 
 namespace {
 bool quit_flag = false;
 bool links_open = false;
+
+#ifdef __EMSCRIPTEN__
+// A new tab, cut off from the game's page.
+bool open_in_browser(std::string url) {
+  EM_ASM(window.open(UTF8ToString($0), '_blank', 'noopener'), url.c_str());
+  return true;
+}
+#else
 std::vector<pid_t> openers;  // reaped without waiting, so a slow browser never stalls a frame
 
 void reap_openers() {
@@ -23,6 +37,17 @@ void reap_openers() {
     return waitpid(pid, &status, WNOHANG) != 0;
   });
 }
+
+bool open_in_browser(std::string target) {
+  char program[] = "xdg-open";
+  char* argv[] = {program, target.data(), nullptr};
+  reap_openers();
+  pid_t child;
+  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) return false;
+  openers.push_back(child);
+  return true;
+}
+#endif
 
 bool allowed(std::string_view url) {
   const bool scheme = url.starts_with("https://") || url.starts_with("http://");
@@ -40,14 +65,7 @@ bool open_url(std::string_view url) {
   }
   events().add(EventKind::Url, std::string(url));
   if (!links_open) return true;
-  std::string target(url);
-  char program[] = "xdg-open";
-  char* argv[] = {program, target.data(), nullptr};
-  reap_openers();
-  pid_t child;
-  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) return false;
-  openers.push_back(child);
-  return true;
+  return open_in_browser(std::string(url));
 }
 
 void quit_game() {

@@ -1,0 +1,19 @@
+// Süzül in the browser: the windowed game on the page's canvas. The page goes on calling its
+// frames after main() has returned.
+#include <iostream>
+
+#include "app/options.hpp"
+#include "app/window.hpp"
+#include "platform/scene/scene_file.hpp"
+#include "platform/store/store.hpp"
+
+int main(int, char** argv) {
+  try {
+    return app::run_window(app::Options{}, argv[0]);
+  } catch (const eng::SceneError& e) {
+    std::cerr << "suzul: " << e.what() << '\n';
+  } catch (const eng::StoreError& e) {
+    std::cerr << "suzul: " << e.what() << '\n';
+  }
+  return 2;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The store in the browser: one localStorage item per store path holding every key as JSON.
+// localStorage writes are synchronous, so what a commit wrote survives a reload or a killed tab,
+// and one item per write means a purchase is never half written.
+#include <filesystem>
+#include <string>
+
+#include "platform/store/store.hpp"
+
+namespace eng {
+
+class BrowserStorage {
+ public:
+  explicit BrowserStorage(const std::filesystem::path& file);
+  // Every key the item holds, with the changes over them, in one write.
+  void write(const StoreValues& changes);
+  void skip_checkpoint_on_close() {}  // nothing is left half done in the browser
+
+ private:
+  std::string item_;
+  StoreValues held_;
+};
+
+// The item's JSON and back; a text that is not ours reads as nullopt.
+std::string store_json(const StoreValues& values);
+std::optional<StoreValues> parse_store_json(const std::string& text);
+
+}  // namespace eng

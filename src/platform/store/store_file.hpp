@@ -1,0 +1,41 @@
+#pragma once
+// Where the store keeps its values between runs, chosen at build time: an SQLite file on the
+// desktop, the browser's own storage in the browser build. Both offer the same few calls.
+#include <filesystem>
+#include <string>
+
+#include "platform/store/store.hpp"
+
+namespace eng {
+
+// What an existing file holds, learned without changing a byte of it.
+struct FileCheck {
+  bool usable = true;
+  std::string problem;  // for an unusable file: what is wrong with it, as a phrase
+  StoreValues values;   // for a usable file: everything in it
+};
+
+// A missing or empty file is usable and empty. Throws StoreError when the file cannot be read at
+// all (permissions, locks, not a regular file), as opposed to being damaged or someone else's.
+FileCheck check_store_file(const std::filesystem::path& file);
+
+// Now as YYYYMMDD-HHMMSS in local time, for the names of stores moved aside.
+std::string local_time_stamp();
+
+// Renames the file and its companions to "<file>.damaged-YYYYMMDD-HHMMSS" (then -2, -3 ...),
+// never over an existing file. Returns the new name; throws StoreError when it cannot.
+std::filesystem::path move_aside(const std::filesystem::path& file);
+
+}  // namespace eng
+
+#ifdef __EMSCRIPTEN__
+#include "platform/store/browser_storage.hpp"
+namespace eng {
+using StoreFile = BrowserStorage;
+}
+#else
+#include "platform/store/sqlite_file.hpp"
+namespace eng {
+using StoreFile = SqliteFile;
+}
+#endif
