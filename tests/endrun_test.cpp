@@ -14,6 +14,7 @@
 #include "endrun/retry.hpp"
 #include "flight/oyuncu.hpp"
 #include "platform/time/clock.hpp"
+#include "platform/ui/layout.hpp"
 #include "platform/ui/widgets.hpp"
 #include "state/keys.hpp"
 #include "state/shared.hpp"
@@ -287,6 +288,38 @@ TEST_F(EndRun, EscFindsThePauseButtonOnlyWhileItIsShown) {
   EXPECT_EQ(endrun::shown_pause_button(engine().world()), object("duraklat").find<eng::Button>());
   object("duraklat").set_active(false);
   EXPECT_EQ(endrun::shown_pause_button(engine().world()), nullptr);
+}
+
+// ---- the game's own play field
+
+class PlayFieldPanels : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    boot(test::game_scenes());
+    engine().load_now("oyun");
+    frames(1);
+  }
+  // The button a press lands on at the middle of `name` on a 1080×1920 output.
+  eng::Button* pressed_at(const std::string& name) {
+    eng::UiLayout layout;
+    layout.build(engine().world(), eng::kReferenceCanvas);
+    for (const eng::UiNode& node : layout.nodes())
+      if (node.object->name() == name) return layout.hit(node.center);
+    return nullptr;
+  }
+};
+
+TEST_F(PlayFieldPanels, ThePauseMenuKeepsPressesOffTheOfferUnderIt) {
+  object("devampaneli").set_active(true);
+  frames(60);  // the card has popped up
+  EXPECT_EQ(pressed_at("vazgeçtuşu"), object("vazgeçtuşu").find<eng::Button>());
+  object("duraklat").find<pausemenu>()->durdur(1);
+  eng::Button* pressed = pressed_at("vazgeçtuşu");
+  ASSERT_NE(pressed, nullptr);
+  EXPECT_EQ(pressed->object().name(), "duraklatmamenüsü");
+  pressed->click();
+  engine().apply_pending_load();
+  EXPECT_EQ(engine().scene(), "oyun") << "a press on the pause menu's panel does nothing";
 }
 
 // ---- the game's own play field, through the driver
