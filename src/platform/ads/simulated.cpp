@@ -11,7 +11,7 @@ namespace eng {
 // What the simulation keeps of one advertisement, whichever kind it is.
 class SimulatedAds::Ad {
  public:
-  Ad(SimulatedAds& service, bool is_video) : service_(service), video(is_video) {}
+  Ad(SimulatedAds& service, bool is_video) : video(is_video), service_(service) {}
   virtual ~Ad() = default;
   virtual Advert& advert() = 0;
   // Back to how the program found it: nothing loaded, nobody listening.
@@ -24,7 +24,6 @@ class SimulatedAds::Ad {
   }
   const char* kind() const { return video ? "rewarded" : "interstitial"; }
 
-  SimulatedAds& service_;
   const bool video;  // the rewarded video, else an interstitial
   AdState state = AdState::none;
   std::string unit;
@@ -36,6 +35,9 @@ class SimulatedAds::Ad {
  protected:
   void request_load() { service_.begin_load(*this); }
   void request_show() { service_.begin_show(*this); }
+
+ private:
+  SimulatedAds& service_;
 };
 
 namespace {
