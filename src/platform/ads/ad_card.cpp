@@ -54,8 +54,10 @@ void release_on_ad(SimulatedAds& ads, glm::vec2 pixel, glm::vec2 output) {
   const auto shown = ads.on_screen();
   if (!shown) return;
   const auto button = ad_close_button(*shown, output);
-  const SDL_FPoint at{pixel.x, pixel.y};
-  if (button && SDL_PointInFRect(&at, &*button)) ads.close_on_screen();
+  if (!button) return;
+  const bool on = pixel.x >= button->x && pixel.x < button->x + button->w && pixel.y >= button->y &&
+                  pixel.y < button->y + button->h;
+  if (on) ads.close_on_screen();
 }
 
 AdCard::AdCard(SDL_Renderer* target, const std::filesystem::path& fonts)
