@@ -112,7 +112,10 @@ void handle(Session& s, const SDL_Event& e) {
       if (e.key.keysym.sym == SDLK_SPACE) release_at(s, kOffEveryButton);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) endrun::step_away(s.game.engine());
+      // Focus lost, minimised, or a browser tab hidden: the player has stepped away.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+          e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+        endrun::step_away(s.game.engine());
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       endrun::step_away(s.game.engine());
