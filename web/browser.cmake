@@ -40,9 +40,11 @@ foreach(entry ${web_preload})
 endforeach()
 file(GLOB_RECURSE web_data CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/scenes/*" "${CMAKE_SOURCE_DIR}/art/*")
-set_property(TARGET suzul APPEND PROPERTY LINK_DEPENDS ${web_data} ${web_font_files})
+set_property(TARGET suzul APPEND PROPERTY LINK_DEPENDS ${web_data} ${web_font_files}
+  "${CMAKE_SOURCE_DIR}/web/store-copy.js")
 
 target_link_options(suzul PRIVATE
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/store-copy.js"
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432

@@ -1,5 +1,6 @@
 #include "platform/store/browser_storage.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -27,10 +28,13 @@ EM_JS(char*, suzul_storage_get, (const char* item), {
 });
 EM_JS(int, suzul_storage_set, (const char* item, const char* text), {
   try {
-    if (text)
-      window.localStorage.setItem(UTF8ToString(item), UTF8ToString(text));
+    const key = UTF8ToString(item);
+    const value = text ? UTF8ToString(text) : null;
+    if (value === null)
+      window.localStorage.removeItem(key);
     else
-      window.localStorage.removeItem(UTF8ToString(item));
+      window.localStorage.setItem(key, value);
+    if (Module.suzulKeepCopy) Module.suzulKeepCopy(key, value);
     return 1;
   } catch (e) {
     return 0;
@@ -72,7 +76,12 @@ std::string store_json(const StoreValues& values) {
     else
       floats[key] = std::get<float>(value);
   }
-  return nlohmann::json{{kMark, kVersion}, {"int", ints}, {"float", floats}}.dump();
+  // When it was written, so that the newer of the page's two copies wins (web/store-copy.js).
+  const auto saved = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return nlohmann::json{
+      {kMark, kVersion}, {"saved", saved.count()}, {"int", ints}, {"float", floats}}
+      .dump();
 }
 
 std::optional<StoreValues> parse_store_json(const std::string& text) {

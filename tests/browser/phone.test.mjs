@@ -1,0 +1,178 @@
+// The browser build on a phone-sized, touch-driven headless chromium (Debian's, never a
+// downloaded one): the page loads, a tap starts a run, taps keep the character up, a purchase
+// survives a reload and a killed browser, and with the server gone the game still starts.
+// Usage: node phone.test.mjs SITE_FOLDER SCREENSHOT_FOLDER (playwright-core on NODE_PATH).
+import { createRequire } from 'node:module';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import test from 'node:test';
+import assert from 'node:assert/strict';
+
+const require = createRequire(import.meta.url);
+const { chromium } = require('playwright-core');
+
+const [site, shots] = process.argv.slice(2);
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+const storeItem = 'suzul:/home/web_user/.local/share/suzul/store.sqlite';
+const rich = { 'suzul-store': 1, int: {}, float: { para: 50000, 'elmaslarımız': 500 } };
+
+// The site, plus one page of the test's own that seeds the store before the game ever runs.
+function serve() {
+  const sockets = new Set();
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://x');
+    if (url.pathname === '/seed') {
+      response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      return response.end(`<script>localStorage.setItem(${JSON.stringify(storeItem)},
+        JSON.stringify(Object.assign(${JSON.stringify(rich)}, { saved: Date.now() })));</script>`);
+    }
+    const file = path.join(site, url.pathname.endsWith('/') ? url.pathname + 'index.html' : url.pathname);
+    fs.readFile(file, (error, body) => {
+      if (error) { response.writeHead(404); return response.end(); }
+      response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+      response.end(body);
+    });
+  });
+  server.on('connection', (socket) => { sockets.add(socket); socket.on('close', () => sockets.delete(socket)); });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    stop: () => new Promise((done) => { for (const s of sockets) s.destroy(); server.close(done); }),
+  })));
+}
+
+function launch(profile) {
+  return chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium', headless: true, ...phone,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+  });
+}
+
+// The browser's own process: the one started with our profile and no --type of its own.
+function killBrowser(profile) {
+  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    let line = '';
+    try { line = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'); } catch { continue; }
+    const args = line.split('\0');
+    if (args.includes(`--user-data-dir=${profile}`) && !args.some((a) => a.startsWith('--type='))) process.kill(Number(pid), 'SIGKILL');
+  }
+}
+
+const state = (page) => page.evaluate(() => window.suzulState);
+async function until(page, what, test, timeout = 20000) {
+  const start = Date.now();
+  for (;;) {
+    const s = await state(page);
+    if (s && test(s)) return s;
+    if (Date.now() - start > timeout) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
+    await page.waitForTimeout(50);
+  }
+}
+const button = (s, operation) => {
+  const b = s.buttons.find((x) => x.operation === operation);
+  assert.ok(b, `no shown button runs ${operation}; shown: ${s.buttons.map((x) => x.operation).join(', ')}`);
+  return b;
+};
+// Buttons slide and grow in as their panel opens: a tap waits until its button stands still.
+async function tap(page, s, operation) {
+  let b = button(s, operation);
+  for (let i = 0; i < 100; ++i) {
+    await page.waitForTimeout(100);
+    const now = button(await state(page), operation);
+    if (now.pageX === b.pageX && now.pageY === b.pageY && now.w === b.w) break;
+    b = now;
+  }
+  await page.touchscreen.tap(b.pageX, b.pageY);
+}
+const menu = (page) => until(page, 'the main menu', (s) => s.scene === 'anamenü' && s.frames > 2);
+
+test('the game on a phone', async (t) => {
+  const server = await serve();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'suzul-phone-'));
+  let context = await launch(profile);
+  let page = context.pages()[0] || await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  try {
+    await t.test('the page loads into the main menu and says how fast', async () => {
+      await page.goto(server.url);
+      await menu(page);
+      const first = await page.evaluate(() => window.suzulFirstFrame);
+      console.log(`measured: first frame ${first.toFixed(0)} ms after navigation on localhost`);
+      const box = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]);
+      assert.deepEqual(box, [390, 844], 'the page does not scroll');
+      await page.waitForTimeout(1500);  // the menu's opening animation
+      await page.screenshot({ path: path.join(shots, 'menu.png') });
+    });
+
+    await t.test('a tap on the play button starts a run and taps keep the character flying', async () => {
+      await tap(page, await state(page), 'play.playy');
+      let s = await until(page, 'a run with its character', (x) => x.scene === 'oyun' && x.character);
+      // As a player would: a tap whenever the character sinks below the middle, for four seconds
+      // or until the guns shoot it down.
+      const heights = [];
+      let taps = 0, rises = 0;
+      for (const end = Date.now() + 4000; Date.now() < end;) {
+        const before = s.character.y;
+        const tapped = before < 0;
+        if (tapped) { await page.touchscreen.tap(195, 600); ++taps; }
+        await page.waitForTimeout(120);
+        s = await state(page);
+        if (!s.character) break;
+        heights.push(s.character.y.toFixed(2));
+        if (tapped && s.character.y > before) ++rises;
+        if (heights.length === 12) await page.screenshot({ path: path.join(shots, 'run.png') });
+      }
+      assert.ok(taps >= 3 && rises >= taps / 2, `taps push the character up: ${rises} of ${taps}`);
+      assert.ok(Math.min(...heights) > -4.5 && Math.max(...heights) < 4.5, `kept inside the field: ${heights.join(' ')}`);
+      const before = await state(page);
+      await page.waitForTimeout(3000);
+      const after = await state(page);
+      console.log(`measured: ${((after.frames - before.frames) / 3).toFixed(1)} frames per second in headless chromium`);
+    });
+
+    await t.test('a purchase lasts through a reload and a killed browser', async () => {
+      await page.goto(server.url + 'seed');
+      await page.goto(server.url);
+      let s = await menu(page);
+      assert.equal(s.store.para, 50000, 'the seeded balance is read');
+      await tap(page, s, 'anamenukontrlo.characterpanelac');
+      s = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
+      await tap(page, s, 'deneme.satınal');
+      await until(page, 'the purchase', (x) => x.store.para < 50000);
+      await page.waitForTimeout(300);  // more than the 0.1 s a write may wait
+      const bought = (await state(page)).store;
+      await page.reload();
+      s = await menu(page);
+      assert.deepEqual(s.store, bought, 'a reload keeps the balance and the purchase');
+
+      killBrowser(profile);
+      await context.close().catch(() => {});
+      context = await launch(profile);
+      page = context.pages()[0] || await context.newPage();
+      await page.goto(server.url);
+      s = await menu(page);
+      assert.deepEqual(s.store, bought, 'a killed browser keeps them too');
+    });
+
+    await t.test('with the server stopped a reload still starts the game', async () => {
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await until(page, 'the service worker in charge', () => true);
+      assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the page is kept by the service worker');
+      await server.stop();
+      await page.reload();
+      const s = await menu(page);
+      await tap(page, s, 'play.playy');
+      await until(page, 'an offline run', (x) => x.scene === 'oyun' && x.character);
+    });
+  } finally {
+    if (log.length) fs.writeFileSync(path.join(shots, 'console.txt'), log.join('\n') + '\n');
+    await context.close().catch(() => {});
+    await server.stop().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
