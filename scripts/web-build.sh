@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=$(scripts/web-setup.sh | tail -1)
-build=build/web
+build="${SUZUL_WEB_BUILD:-build/web}"
 site=$build/site
 limit=$((1024 * 1024))
 export NODE_PATH=/usr/share/nodejs

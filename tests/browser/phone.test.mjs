@@ -45,11 +45,20 @@ function serve() {
   })));
 }
 
-function launch(profile) {
-  return chromium.launchPersistentContext(profile, {
+// Addresses the pages asked for elsewhere: caught and refused before they go anywhere.
+const elsewhere = [];
+async function launch(profile) {
+  const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium', headless: true, ...phone,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+    // No name resolves but this machine's: a link the game opens goes nowhere.
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
   });
+  await context.route((url) => url.hostname !== '127.0.0.1', (route) => {
+    elsewhere.push(route.request().url());
+    return route.abort();
+  });
+  return context;
 }
 
 // The browser's own process: the one started with our profile and no --type of its own.
@@ -77,18 +86,34 @@ const button = (s, operation) => {
   assert.ok(b, `no shown button runs ${operation}; shown: ${s.buttons.map((x) => x.operation).join(', ')}`);
   return b;
 };
-// Buttons slide and grow in as their panel opens: a tap waits until its button stands still.
+// Buttons slide and grow in as their panel opens: a tap waits until its button stands still
+// while frames go by (the first frames, drawing every picture once, can stall for a while).
 async function tap(page, s, operation) {
-  let b = button(s, operation);
+  let b = button(s, operation), frames = s.frames;
   for (let i = 0; i < 100; ++i) {
     await page.waitForTimeout(100);
-    const now = button(await state(page), operation);
-    if (now.pageX === b.pageX && now.pageY === b.pageY && now.w === b.w) break;
-    b = now;
+    const now = await state(page), moved = button(now, operation);
+    const still = moved.pageX === b.pageX && moved.pageY === b.pageY && moved.w === b.w;
+    if (still && now.frames - frames >= 4) break;
+    if (!still) { b = moved; frames = now.frames; }
   }
   await page.touchscreen.tap(b.pageX, b.pageY);
 }
 const menu = (page) => until(page, 'the main menu', (s) => s.scene === 'anamenü' && s.frames > 2);
+const sound = (page) => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+const kept = (page) => page.evaluate((item) => JSON.parse(localStorage.getItem(item)), storeItem);
+// What the browser does when the player switches apps: the page turns hidden.
+const hide = (page) => page.evaluate(() => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+  document.dispatchEvent(new Event('visibilitychange'));
+});
+const show = (page) => page.evaluate(() => {
+  delete document.hidden;
+  delete document.visibilityState;
+  document.dispatchEvent(new Event('visibilitychange'));
+});
+const storeOf = (json) => Object.assign({}, json.int, json.float);
 
 test('the game on a phone', async (t) => {
   const server = await serve();
@@ -109,9 +134,11 @@ test('the game on a phone', async (t) => {
       await page.screenshot({ path: path.join(shots, 'menu.png') });
     });
 
-    await t.test('a tap on the play button starts a run and taps keep the character flying', async () => {
+    await t.test('a tap on the play button starts a run, with sound, and taps keep the character flying', async () => {
+      console.log(`sound before the first tap: ${await sound(page)}`);
       await tap(page, await state(page), 'play.playy');
       let s = await until(page, 'a run with its character', (x) => x.scene === 'oyun' && x.character);
+      assert.equal(await sound(page), 'running', 'the first tap starts the sound');
       // As a player would: a tap whenever the character sinks below the middle, for four seconds
       // or until the guns shoot it down.
       const heights = [];
@@ -133,6 +160,52 @@ test('the game on a phone', async (t) => {
       await page.waitForTimeout(3000);
       const after = await state(page);
       console.log(`measured: ${((after.frames - before.frames) / 3).toFixed(1)} frames per second in headless chromium`);
+    });
+
+    await t.test('a hidden page pauses the live run and saves, and so does leaving it', async () => {
+      await page.goto(server.url);
+      await tap(page, await menu(page), 'play.playy');
+      await until(page, 'a run with its character', (x) => x.scene === 'oyun' && x.character);
+      await page.touchscreen.tap(195, 600);
+      await page.waitForTimeout(300);
+      assert.equal((await state(page)).timeScale, 1, 'the run is live');
+      await hide(page);
+      let s = await until(page, 'the pause', (x) => x.timeScale === 0);
+      assert.deepEqual(storeOf(await kept(page)), s.store, 'everything is in the browser storage');
+      await show(page);
+      await page.waitForTimeout(500);
+      s = await state(page);
+      assert.equal(s.timeScale, 0, 'coming back finds the run paused');
+      await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+      assert.deepEqual(storeOf(await kept(page)), s.store, 'leaving the page saves too');
+    });
+
+    await t.test('the settings: the music switch is kept, links open a tab, exit only logs', async () => {
+      await page.goto(server.url);
+      let s = await menu(page);
+      const muted = s.store.muted || 0;
+      await tap(page, s, 'setingspanel.settingsac');
+      s = await until(page, 'the settings', (x) => x.buttons.some((b) => b.operation === 'müzikbutton.pausemusic'));
+      await tap(page, s, 'müzikbutton.pausemusic');
+      s = await until(page, 'the switch', (x) => (x.store.muted || 0) !== muted);
+      await page.waitForTimeout(300);
+      assert.equal(storeOf(await kept(page)).muted, s.store.muted, 'the switch is saved');
+
+      const opened = context.waitForEvent('page');
+      await tap(page, s, 'setingspanel.instagram');
+      const tab = await opened;
+      await tab.waitForLoadState().catch(() => {});
+      assert.ok(elsewhere.some((url) => url.startsWith('https://')), `the link opens in a new tab: ${elsewhere}`);
+      await tab.close();
+
+      const lines = [];
+      page.on('console', (m) => lines.push(m.text()));
+      await tap(page, await state(page), 'setingspanel.settingskapa');
+      await tap(page, await until(page, 'the menu again', (x) => x.buttons.some((b) => b.operation === 'cıkısbutton.cıkıs')), 'cıkısbutton.cıkıs');
+      await tap(page, await until(page, 'the exit question', (x) => x.buttons.some((b) => b.operation === 'exitthegame.yes')), 'exitthegame.yes');
+      const frames = (await until(page, 'the exit line', () => lines.some((l) => l.includes('cıktı')))).frames;
+      await page.waitForTimeout(300);
+      assert.ok((await state(page)).frames > frames, 'the page goes on after an exit');
     });
 
     await t.test('a purchase lasts through a reload and a killed browser', async () => {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the browser version and runs the phone test on it with Debian's chromium.
-# Screenshots go to build/web/screens.
+# Screenshots go to build/web/screens (or $SUZUL_WEB_BUILD/screens).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/web-build.sh
 cache="${SUZUL_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/suzul-web}"
-mkdir -p build/web/screens
+build="${SUZUL_WEB_BUILD:-build/web}"
+mkdir -p "$build/screens"
 NODE_PATH="$cache/node/node_modules" node --test-reporter=spec tests/browser/phone.test.mjs \
-  build/web/site build/web/screens
+  "$build/site" "$build/screens"
