@@ -98,7 +98,10 @@ build_library box2d "$box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=
 if [ ! -d "$cache/node/node_modules/playwright-core" ]; then
   echo "web-setup: installing playwright-core" >&2
   mkdir -p "$cache/node"
+  # Its newest releases want Node 20; Debian's own Node is 18.
+  version=1
+  (($(node -p 'process.versions.node.split(".")[0]') >= 20)) || version=1.49
   (cd "$cache/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --silent --no-save \
-    --no-audit --no-fund playwright-core@1 >&2)
+    --no-audit --no-fund "playwright-core@$version" >&2)
 fi
 echo "$prefix"
