@@ -52,7 +52,20 @@ async function launch(profile) {
     executablePath: '/usr/bin/chromium', headless: true, ...phone,
     // No name resolves but this machine's: a link the game opens goes nowhere.
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--autoplay-policy=document-user-activation-required',  // as on phones: no sound before a tap
       '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
+  });
+  // Every state the game's sound goes through, noted by the page itself: the test's own calls
+  // into the page count as taps for the browser's sound rules.
+  await context.addInitScript(() => {
+    const Real = window.AudioContext;
+    window.suzulSound = [];
+    window.AudioContext = function (...args) {
+      const context = new Real(...args);
+      window.suzulSound.push(context.state);
+      context.addEventListener('statechange', () => window.suzulSound.push(context.state));
+      return context;
+    };
   });
   await context.route((url) => url.hostname !== '127.0.0.1', (route) => {
     elsewhere.push(route.request().url());
@@ -100,7 +113,7 @@ async function tap(page, s, operation) {
   await page.touchscreen.tap(b.pageX, b.pageY);
 }
 const menu = (page) => until(page, 'the main menu', (s) => s.scene === 'anamenü' && s.frames > 2);
-const sound = (page) => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+const sound = (page) => page.evaluate(() => window.suzulSound);
 const kept = (page) => page.evaluate((item) => JSON.parse(localStorage.getItem(item)), storeItem);
 // What the browser does when the player switches apps: the page turns hidden.
 const hide = (page) => page.evaluate(() => {
@@ -125,6 +138,7 @@ test('the game on a phone', async (t) => {
   try {
     await t.test('the page loads into the main menu and says how fast', async () => {
       await page.goto(server.url);
+      await page.waitForTimeout(2500);  // untouched, as the player has not tapped yet
       await menu(page);
       const first = await page.evaluate(() => window.suzulFirstFrame);
       console.log(`measured: first frame ${first.toFixed(0)} ms after navigation on localhost`);
@@ -135,10 +149,10 @@ test('the game on a phone', async (t) => {
     });
 
     await t.test('a tap on the play button starts a run, with sound, and taps keep the character flying', async () => {
-      console.log(`sound before the first tap: ${await sound(page)}`);
+      assert.deepEqual(await sound(page), ['suspended'], 'no sound before the first tap');
       await tap(page, await state(page), 'play.playy');
       let s = await until(page, 'a run with its character', (x) => x.scene === 'oyun' && x.character);
-      assert.equal(await sound(page), 'running', 'the first tap starts the sound');
+      assert.deepEqual(await sound(page), ['suspended', 'running'], 'the first tap starts the sound');
       // As a player would: a tap whenever the character sinks below the middle, for four seconds
       // or until the guns shoot it down.
       const heights = [];
