@@ -142,6 +142,9 @@ test('the game on a phone', async (t) => {
       await menu(page);
       const first = await page.evaluate(() => window.suzulFirstFrame);
       console.log(`measured: first frame ${first.toFixed(0)} ms after navigation on localhost`);
+      const cdp = await context.newCDPSession(page);
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, [], 'installable as an app');
       const box = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]);
       assert.deepEqual(box, [390, 844], 'the page does not scroll');
       await page.waitForTimeout(1500);  // the menu's opening animation
