@@ -19,6 +19,7 @@ const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isM
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 const storeItem = 'suzul:/home/web_user/.local/share/suzul/store.sqlite';
+const damaged = '{"para": 12, "not the game';
 const rich = { 'suzul-store': 1, int: {}, float: { para: 50000, 'elmaslarımız': 500 } };
 
 // The site, plus one page of the test's own that seeds the store before the game ever runs.
@@ -30,6 +31,11 @@ function serve() {
       response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
       return response.end(`<script>localStorage.setItem(${JSON.stringify(storeItem)},
         JSON.stringify(Object.assign(${JSON.stringify(rich)}, { saved: Date.now() })));</script>`);
+    }
+    if (url.pathname === '/damage') {  // a store that is not the game's, and no second copy
+      response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      return response.end(`<script>localStorage.setItem(${JSON.stringify(storeItem)}, ${JSON.stringify(damaged)});
+        indexedDB.deleteDatabase('suzul').onsuccess = () => { document.title = 'done'; };</script>`);
     }
     const file = path.join(site, url.pathname.endsWith('/') ? url.pathname + 'index.html' : url.pathname);
     fs.readFile(file, (error, body) => {
@@ -247,6 +253,17 @@ test('the game on a phone', async (t) => {
       await page.goto(server.url);
       s = await menu(page);
       assert.deepEqual(s.store, bought, 'a killed browser keeps them too');
+    });
+
+    await t.test('a damaged store is moved aside untouched and the game starts empty', async () => {
+      await page.goto(server.url + 'damage');
+      await page.waitForFunction(() => document.title === 'done');
+      await page.goto(server.url);
+      const s = await menu(page);
+      assert.equal(s.store.para, undefined, 'the game starts with nothing');
+      const aside = await page.evaluate((item) => Object.keys(localStorage)
+        .filter((k) => k.startsWith(item + '.damaged-')).map((k) => localStorage.getItem(k)), storeItem);
+      assert.deepEqual(aside, [damaged], 'the damaged text is kept as it was');
     });
 
     await t.test('with the server stopped a reload still starts the game', async () => {
