@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -26,7 +27,8 @@ struct Page {
   std::function<void()> frame;
   std::function<glm::vec2()> output;
   unsigned long frames = 0;
-  std::string state;  // the last text handed to the page
+  double busy_ms = 0, worst_ms = 0;  // in our frame function, for judging phones by it
+  std::string state;                 // the last text handed to the page
 };
 Page page;
 
@@ -35,8 +37,12 @@ void step_away() {
 }
 
 void call_frame(void*) {
+  const double start = emscripten_get_now();
   page.frame();
+  const double took = emscripten_get_now() - start;
   if (++page.frames == 1) EM_ASM(window.suzulFirstFrame = performance.now(););
+  page.busy_ms += took;
+  page.worst_ms = std::max(page.worst_ms, took);
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
@@ -105,6 +111,8 @@ EMSCRIPTEN_KEEPALIVE const char* suzul_state() {
   page.state = nlohmann::json{{"scene", engine.scene()},
                               {"frames", page.frames},
                               {"timeScale", eng::time_scale()},
+                              {"busyMs", page.busy_ms},
+                              {"worstMs", page.worst_ms},
                               {"character", app::browser::character(engine.world())},
                               {"store", app::browser::store_values(engine.store())},
                               {"output", {output.x, output.y}},

@@ -182,7 +182,9 @@ test('the game on a phone', async (t) => {
       const before = await state(page);
       await page.waitForTimeout(3000);
       const after = await state(page);
-      console.log(`measured: ${((after.frames - before.frames) / 3).toFixed(1)} frames per second in headless chromium`);
+      const frames = after.frames - before.frames;
+      console.log(`measured: ${(frames / 3).toFixed(1)} frames per second in headless chromium; ` +
+        `the game's own work ${((after.busyMs - before.busyMs) / frames).toFixed(2)} ms a frame`);
     });
 
     await t.test('a hidden page pauses the live run and saves, and so does leaving it', async () => {
