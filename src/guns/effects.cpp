@@ -2,9 +2,9 @@
 
 #include "platform/engine.hpp"
 
-template <const guns::EffectSpec& spec>
-void short_lived<spec>::start() {
-  eng::destroy(this->object(), spec.lifetime);
+template <const guns::EffectRow& row>
+void short_lived<row>::start() {
+  eng::destroy(this->object(), row.lifetime);
 }
 
 template class short_lived<guns::kExplosion>;

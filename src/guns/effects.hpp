@@ -4,17 +4,17 @@
 
 namespace guns {
 
-struct EffectSpec {
+struct EffectRow {
   float lifetime;  // seconds of scaled time from the copy's start hook
 };
 
-inline constexpr EffectSpec kExplosion{5.0f};
-inline constexpr EffectSpec kMuzzleFlash{0.05f};
+inline constexpr EffectRow kExplosion{5.0f};
+inline constexpr EffectRow kMuzzleFlash{0.05f};
 
 }  // namespace guns
 
-template <const guns::EffectSpec& spec>
-class short_lived : public eng::Behaviour<short_lived<spec>> {
+template <const guns::EffectRow& row>
+class short_lived : public eng::Behaviour<short_lived<row>> {
  public:
   static void describe(eng::Fields<short_lived>&) {}
   void start() override;

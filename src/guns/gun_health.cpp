@@ -23,10 +23,10 @@ eng::Component& firing_component(const eng::Ref<eng::Object>& holder) {
 
 }  // namespace
 
-template <const guns::GunSpec& spec, class Shared>
-void gun_health<spec, Shared>::describe(eng::Fields<gun_health>& f) {
+template <const guns::GunRow& row, class Shared>
+void gun_health<row, Shared>::describe(eng::Fields<gun_health>& f) {
   using guns::GunField;
-  for (const guns::NamedField& field : spec.fields) {
+  for (const guns::NamedField& field : row.fields) {
     std::string name(field.name);
     switch (field.role) {
       case GunField::bar:
@@ -57,28 +57,28 @@ void gun_health<spec, Shared>::describe(eng::Fields<gun_health>& f) {
   }
 }
 
-template <const guns::GunSpec& spec, class Shared>
-void gun_health<spec, Shared>::start() {
-  if constexpr (spec.own_explosion_sound) {
+template <const guns::GunRow& row, class Shared>
+void gun_health<row, Shared>::start() {
+  if constexpr (row.own_explosion_sound) {
     patlama = this->object().template find<eng::AudioSource>();
-    if constexpr (spec.explodes_at_start) patlama->play();
+    if constexpr (row.explodes_at_start) patlama->play();
   }
 }
 
-template <const guns::GunSpec& spec, class Shared>
-void gun_health<spec, Shared>::update() {
-  if constexpr (spec.holds_continue_point) {
-    shared::kontrol::karakterinkaldığısilah = spec.number;
+template <const guns::GunRow& row, class Shared>
+void gun_health<row, Shared>::update() {
+  if constexpr (row.holds_continue_point) {
+    shared::kontrol::karakterinkaldığısilah = row.number;
     eng::store().set(keys::kaldığısilah, shared::kontrol::karakterinkaldığısilah);
   }
 }
 
-template <const guns::GunSpec& spec, class Shared>
-void gun_health<spec, Shared>::on_trigger(eng::Collider& other) {
-  eng::Static<float>& health = *spec.health;
+template <const guns::GunRow& row, class Shared>
+void gun_health<row, Shared>::on_trigger(eng::Collider& other) {
+  eng::Static<float>& health = *row.health;
   if (other.tag == "kckkursun") {
-    health -= spec.damage;
-    if constexpr (spec.hit_records_progress) {
+    health -= row.damage;
+    if constexpr (row.hit_records_progress) {
       eng::store().set(keys::can1, health);
       shared::kontrol::karakterinkaldığısilah = 1;
       eng::store().set(keys::kaldığısilah, shared::kontrol::karakterinkaldığısilah);
@@ -88,17 +88,17 @@ void gun_health<spec, Shared>::on_trigger(eng::Collider& other) {
   if (health <= 0.0f) destroy_gun();
 }
 
-template <const guns::GunSpec& spec, class Shared>
-void gun_health<spec, Shared>::destroy_gun() {
+template <const guns::GunRow& row, class Shared>
+void gun_health<row, Shared>::destroy_gun() {
   eng::destroy(bar);
   eng::destroy(further);
-  if constexpr (!spec.own_explosion_sound) shared::can::patlamaseskont = true;
+  if constexpr (!row.own_explosion_sound) shared::can::patlamaseskont = true;
   eng::spawn(boom, this->object().position());
-  if constexpr (spec.own_explosion_sound) patlama->play();
-  if constexpr (spec.wins_level) shared::kontrol::oyunsonu = true;
-  shared::score::scoree += spec.score_reward;
-  shared::gelenelmas::gelenelmasss += spec.diamond_reward;
-  if constexpr (spec.guards_firing) {
+  if constexpr (row.own_explosion_sound) patlama->play();
+  if constexpr (row.wins_level) shared::kontrol::oyunsonu = true;
+  shared::score::scoree += row.score_reward;
+  shared::gelenelmas::gelenelmasss += row.diamond_reward;
+  if constexpr (row.guards_firing) {
     // Put back as it was, not simply on: a dead character's gun must stay silent.
     eng::Component& firing = firing_component(atesdurdur);
     const bool was_firing = firing.enabled();
@@ -110,10 +110,10 @@ void gun_health<spec, Shared>::destroy_gun() {
   }
 }
 
-template <const guns::GunSpec& spec, class Shared>
-void gun_health<spec, Shared>::hand_over() {
+template <const guns::GunRow& row, class Shared>
+void gun_health<row, Shared>::hand_over() {
   own->set_active(false);
-  if constexpr (spec.shows_next) next->set_active(true);
+  if constexpr (row.shows_next) next->set_active(true);
 }
 
 template class gun_health<guns::kGun1, shared::can>;

@@ -20,7 +20,7 @@ struct NamedField {
 };
 using GunFields = std::array<NamedField, 7>;
 
-struct GunSpec {
+struct GunRow {
   int number;
   eng::Static<float>* health;  // declared on the gun's bar class
   float damage;                // per small bullet
@@ -49,74 +49,74 @@ constexpr GunFields later_gun_fields(std::string_view bar, std::string_view furt
            {GunField::sound, "patlama"}}};
 }
 
-inline constexpr GunSpec kGun1{.number = 1,
-                               .health = &shared::canbarı::can,
-                               .damage = 10,
-                               .score_reward = 75,
-                               .diamond_reward = 20,
-                               .fields = {{{GunField::own, "silah"},
-                                           {GunField::bar, "canbar"},
-                                           {GunField::next, "slh"},
-                                           {GunField::further, "can1"},
-                                           {GunField::firing, "atesdurdur"},
-                                           {GunField::boom, "boom"},
-                                           {GunField::transform, "guntransform"}}},
-                               .hit_records_progress = true,
-                               .own_explosion_sound = false,
-                               .holds_continue_point = false,
-                               .guards_firing = false};
-inline constexpr GunSpec kGun2{.number = 2,
-                               .health = &shared::canbar2::can2,
-                               .damage = 10,
-                               .score_reward = 125,
-                               .diamond_reward = 30,
-                               .fields = later_gun_fields("canbarı2", "caniki", "silh", "silhh"),
-                               .explodes_at_start = true};
-inline constexpr GunSpec kGun3{.number = 3,
-                               .health = &shared::canbar3::can3,
-                               .damage = 10,
-                               .score_reward = 175,
-                               .diamond_reward = 30,
-                               .fields = later_gun_fields("canbarı3", "canuc", "silah", "silahh")};
-inline constexpr GunSpec kGun4{.number = 4,
-                               .health = &shared::canbar4::can4,
-                               .damage = 10,
-                               .score_reward = 175,
-                               .diamond_reward = 30,
-                               .fields = later_gun_fields("canbarı4", "candort", "silh", "silhh")};
-inline constexpr GunSpec kGun5{.number = 5,
-                               .health = &shared::canbar5::can5,
-                               .damage = 20,
-                               .score_reward = 175,
-                               .diamond_reward = 30,
-                               .fields = later_gun_fields("canbarı5", "canbes", "silh", "silhh")};
-inline constexpr GunSpec kGun6{.number = 6,
-                               .health = &shared::canbarı6::can6,
-                               .damage = 10,
-                               .score_reward = 225,
-                               .diamond_reward = 50,
-                               .fields = later_gun_fields("canbarıı6", "canaltı", "silh", "silhh")};
-inline constexpr GunSpec kGun7{.number = 7,
-                               .health = &shared::canabrı7::can7,
-                               .damage = 10,
-                               .score_reward = 275,
-                               .diamond_reward = 90,
-                               .fields = later_gun_fields("canbarı7", "canyedı", "silh", "silhh")};
-inline constexpr GunSpec kGun8{.number = 8,
-                               .health = &shared::canbarı8::can8,
-                               .damage = 10,
-                               .score_reward = 300,
-                               .diamond_reward = 90,
-                               .fields = later_gun_fields("canbarıa8", "cansekz", "silh", "silhh")};
+inline constexpr GunRow kGun1{.number = 1,
+                              .health = &shared::canbarı::can,
+                              .damage = 10,
+                              .score_reward = 75,
+                              .diamond_reward = 20,
+                              .fields = {{{GunField::own, "silah"},
+                                          {GunField::bar, "canbar"},
+                                          {GunField::next, "slh"},
+                                          {GunField::further, "can1"},
+                                          {GunField::firing, "atesdurdur"},
+                                          {GunField::boom, "boom"},
+                                          {GunField::transform, "guntransform"}}},
+                              .hit_records_progress = true,
+                              .own_explosion_sound = false,
+                              .holds_continue_point = false,
+                              .guards_firing = false};
+inline constexpr GunRow kGun2{.number = 2,
+                              .health = &shared::canbar2::can2,
+                              .damage = 10,
+                              .score_reward = 125,
+                              .diamond_reward = 30,
+                              .fields = later_gun_fields("canbarı2", "caniki", "silh", "silhh"),
+                              .explodes_at_start = true};
+inline constexpr GunRow kGun3{.number = 3,
+                              .health = &shared::canbar3::can3,
+                              .damage = 10,
+                              .score_reward = 175,
+                              .diamond_reward = 30,
+                              .fields = later_gun_fields("canbarı3", "canuc", "silah", "silahh")};
+inline constexpr GunRow kGun4{.number = 4,
+                              .health = &shared::canbar4::can4,
+                              .damage = 10,
+                              .score_reward = 175,
+                              .diamond_reward = 30,
+                              .fields = later_gun_fields("canbarı4", "candort", "silh", "silhh")};
+inline constexpr GunRow kGun5{.number = 5,
+                              .health = &shared::canbar5::can5,
+                              .damage = 20,
+                              .score_reward = 175,
+                              .diamond_reward = 30,
+                              .fields = later_gun_fields("canbarı5", "canbes", "silh", "silhh")};
+inline constexpr GunRow kGun6{.number = 6,
+                              .health = &shared::canbarı6::can6,
+                              .damage = 10,
+                              .score_reward = 225,
+                              .diamond_reward = 50,
+                              .fields = later_gun_fields("canbarıı6", "canaltı", "silh", "silhh")};
+inline constexpr GunRow kGun7{.number = 7,
+                              .health = &shared::canabrı7::can7,
+                              .damage = 10,
+                              .score_reward = 275,
+                              .diamond_reward = 90,
+                              .fields = later_gun_fields("canbarı7", "canyedı", "silh", "silhh")};
+inline constexpr GunRow kGun8{.number = 8,
+                              .health = &shared::canbarı8::can8,
+                              .damage = 10,
+                              .score_reward = 300,
+                              .diamond_reward = 90,
+                              .fields = later_gun_fields("canbarıa8", "cansekz", "silh", "silhh")};
 // The last gun: no gun follows, its next-gun field is declared like the others' and never used.
-inline constexpr GunSpec kGun9{.number = 9,
-                               .health = &shared::canabrı9::can9,
-                               .damage = 10,
-                               .score_reward = 1000,
-                               .diamond_reward = 300,
-                               .fields = later_gun_fields("canbarı9", "candokz", "silh", "silhh"),
-                               .wins_level = true,
-                               .shows_next = false};
+inline constexpr GunRow kGun9{.number = 9,
+                              .health = &shared::canabrı9::can9,
+                              .damage = 10,
+                              .score_reward = 1000,
+                              .diamond_reward = 300,
+                              .fields = later_gun_fields("canbarı9", "candokz", "silh", "silhh"),
+                              .wins_level = true,
+                              .shows_next = false};
 
 // The class name of the character's firing component on `atesdurdur`.
 inline constexpr std::string_view kFiringClass = "kckkursunkontrol";
@@ -126,8 +126,8 @@ struct no_shared_statics {};
 }  // namespace guns
 
 // The health component of one gun; `Shared` is the block of statics the class owns.
-template <const guns::GunSpec& spec, class Shared = guns::no_shared_statics>
-class gun_health : public eng::Behaviour<gun_health<spec, Shared>>, public Shared {
+template <const guns::GunRow& row, class Shared = guns::no_shared_statics>
+class gun_health : public eng::Behaviour<gun_health<row, Shared>>, public Shared {
  public:
   static void describe(eng::Fields<gun_health>& f);
   void start() override;

@@ -1,15 +1,15 @@
 #include "guns/health_bar.hpp"
 
-template <const guns::BarSpec& spec, class Block>
-void health_bar<spec, Block>::start() {
+template <const guns::BarRow& row, class Block>
+void health_bar<row, Block>::start() {
   image = this->object().template find<eng::Image>();
-  *spec.health = maxcan;
+  *row.health = maxcan;
 }
 
-template <const guns::BarSpec& spec, class Block>
-void health_bar<spec, Block>::update() {
+template <const guns::BarRow& row, class Block>
+void health_bar<row, Block>::update() {
   // Not clamped here: the image shows anything at or below 0 as empty.
-  image->fill = *spec.health / maxcan;
+  image->fill = *row.health / maxcan;
 }
 
 template class health_bar<guns::kBar1, shared::canbarı>;

@@ -10,37 +10,37 @@
 
 namespace guns {
 
-struct BarSpec {
+struct BarRow {
   std::string_view image_field;
   eng::Static<float>* health;
   float maxcan;
 };
 
-inline constexpr BarSpec kBar1{"canbar", &shared::canbarı::can, 100};
-inline constexpr BarSpec kBar2{"canbarı2", &shared::canbar2::can2, 120};
-inline constexpr BarSpec kBar3{"canbarı3", &shared::canbar3::can3, 140};
-inline constexpr BarSpec kBar4{"canbarı4", &shared::canbar4::can4, 160};
-inline constexpr BarSpec kBar5{"canbarı5", &shared::canbar5::can5, 180};
-inline constexpr BarSpec kBar6{"canbarıı6", &shared::canbarı6::can6, 200};
-inline constexpr BarSpec kBar7{"canbarı7", &shared::canabrı7::can7, 220};
-inline constexpr BarSpec kBar8{"canbarıı8", &shared::canbarı8::can8, 240};
-inline constexpr BarSpec kBar9{"canbarı9", &shared::canabrı9::can9, 300};  // not 260
+inline constexpr BarRow kBar1{"canbar", &shared::canbarı::can, 100};
+inline constexpr BarRow kBar2{"canbarı2", &shared::canbar2::can2, 120};
+inline constexpr BarRow kBar3{"canbarı3", &shared::canbar3::can3, 140};
+inline constexpr BarRow kBar4{"canbarı4", &shared::canbar4::can4, 160};
+inline constexpr BarRow kBar5{"canbarı5", &shared::canbar5::can5, 180};
+inline constexpr BarRow kBar6{"canbarıı6", &shared::canbarı6::can6, 200};
+inline constexpr BarRow kBar7{"canbarı7", &shared::canabrı7::can7, 220};
+inline constexpr BarRow kBar8{"canbarıı8", &shared::canbarı8::can8, 240};
+inline constexpr BarRow kBar9{"canbarı9", &shared::canabrı9::can9, 300};  // not 260
 
 }  // namespace guns
 
 // `Block` is the gun's block of shared statics, which holds its health.
-template <const guns::BarSpec& spec, class Block>
-class health_bar : public eng::Behaviour<health_bar<spec, Block>>, public Block {
+template <const guns::BarRow& row, class Block>
+class health_bar : public eng::Behaviour<health_bar<row, Block>>, public Block {
  public:
   static void describe(eng::Fields<health_bar>& f) {
-    f(std::string(spec.image_field), &health_bar::image)("maxcan", &health_bar::maxcan);
+    f(std::string(row.image_field), &health_bar::image)("maxcan", &health_bar::maxcan);
   }
   void start() override;
   void update() override;
 
  private:
   eng::Ref<eng::Image> image;
-  float maxcan = spec.maxcan;
+  float maxcan = row.maxcan;
 };
 
 extern template class health_bar<guns::kBar1, shared::canbarı>;

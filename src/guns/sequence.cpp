@@ -64,8 +64,8 @@ void silahsıfırlama::start() {
   store_continue_point(1);
 }
 
-template <const guns::HookSpec& spec>
-void gun_hook<spec>::start() {
+template <const guns::HookRow& row>
+void gun_hook<row>::start() {
   gun->set_active(false);
 }
 

@@ -52,26 +52,26 @@ class silahsıfırlama : public eng::Behaviour<silahsıfırlama> {
 
 namespace guns {
 
-struct HookSpec {
+struct HookRow {
   std::string_view field;
 };
 
-inline constexpr HookSpec kHook2{"gun"};
-inline constexpr HookSpec kHook3{"gun3"};
-inline constexpr HookSpec kHook4{"gund4"};
-inline constexpr HookSpec kHook5{"gunbes"};
-inline constexpr HookSpec kHook6{"gunn6"};
-inline constexpr HookSpec kHook7{"gunn7"};
-inline constexpr HookSpec kHook8{"gunn8"};
-inline constexpr HookSpec kHook9{"gunn9"};
+inline constexpr HookRow kHook2{"gun"};
+inline constexpr HookRow kHook3{"gun3"};
+inline constexpr HookRow kHook4{"gund4"};
+inline constexpr HookRow kHook5{"gunbes"};
+inline constexpr HookRow kHook6{"gunn6"};
+inline constexpr HookRow kHook7{"gunn7"};
+inline constexpr HookRow kHook8{"gunn8"};
+inline constexpr HookRow kHook9{"gunn9"};
 
 }  // namespace guns
 
 // Hides one of guns 2 to 9 when the play field starts.
-template <const guns::HookSpec& spec>
-class gun_hook : public eng::Behaviour<gun_hook<spec>> {
+template <const guns::HookRow& row>
+class gun_hook : public eng::Behaviour<gun_hook<row>> {
  public:
-  static void describe(eng::Fields<gun_hook>& f) { f(std::string(spec.field), &gun_hook::gun); }
+  static void describe(eng::Fields<gun_hook>& f) { f(std::string(row.field), &gun_hook::gun); }
   void start() override;
 
  private:

@@ -7,5 +7,5 @@ scripts/web-build.sh
 cache="${SUZUL_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/suzul-web}"
 build="${SUZUL_WEB_BUILD:-build/web}"
 mkdir -p "$build/screens"
-NODE_PATH="$cache/node/node_modules" node --test-reporter=spec tests/browser/phone.test.mjs \
+NODE_PATH="$cache/node/node_modules" node tests/browser/phone.test.mjs \
   "$build/site" "$build/screens"

@@ -5,18 +5,18 @@
 
 namespace eng {
 
-struct KeySpec {
+struct KeyEntry {
   std::string name;
   bool is_int;
 };
 
-inline std::vector<KeySpec>& key_catalog() {
-  static std::vector<KeySpec> keys;
+inline std::vector<KeyEntry>& key_catalog() {
+  static std::vector<KeyEntry> keys;
   return keys;
 }
 
-inline const KeySpec* find_key(std::string_view name) {
-  for (const KeySpec& k : key_catalog())
+inline const KeyEntry* find_key(std::string_view name) {
+  for (const KeyEntry& k : key_catalog())
     if (k.name == name) return &k;
   return nullptr;
 }
