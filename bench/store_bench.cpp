@@ -52,4 +52,3 @@ void StoreFrame(benchmark::State& state) {
 BENCHMARK(StoreFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
