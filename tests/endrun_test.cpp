@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "dump.hpp"
 #include "endrun/away.hpp"
 #include "endrun/continue_offer.hpp"
 #include "endrun/pause.hpp"
@@ -21,7 +22,11 @@
 #include "support.hpp"
 
 using eng::EventKind;
-using Json = nlohmann::json;
+using test::active;
+using test::dumps_of;
+using test::errors_of;
+using test::Json;
+using test::shown_gun;
 
 namespace {
 
@@ -324,41 +329,11 @@ TEST_F(PlayFieldPanels, ThePauseMenuKeepsPressesOffTheOfferUnderIt) {
 
 // ---- the game's own play field, through the driver
 
-const Json* find_object(const Json& dump, const std::string& name) {
-  for (const Json& o : dump["objects"])
-    if (o["name"] == name) return &o;
-  return nullptr;
-}
-
-bool active(const Json& dump, const std::string& name) {
-  const Json* o = find_object(dump, name);
-  return o && (*o)["active"].get<bool>();
-}
-
-int shown_gun(const Json& dump) {
-  for (int gun = 1; gun <= 9; ++gun)
-    if (active(dump, "gun" + std::to_string(gun))) return gun;
-  return 0;
-}
-
 std::vector<std::string> scene_loads(const Json& dump) {
   std::vector<std::string> names;
   for (const Json& e : dump["events"])
     if (e["kind"] == "scene") names.push_back(e["name"]);
   return names;
-}
-
-std::string errors_of(const Json& dump) {
-  std::string errors;
-  for (const Json& e : dump["events"])
-    if (e["kind"] == "error") errors += e["text"].get<std::string>() + "\n";
-  return errors;
-}
-
-std::vector<Json> dumps_of(const test::RunResult& r) {
-  std::vector<Json> dumps;
-  for (const std::string& line : r.dumps()) dumps.push_back(Json::parse(line));
-  return dumps;
 }
 
 // Dies on the lower edge once the run has gone on for a while.

@@ -1,37 +1,13 @@
 // The game's own play field, wired as players meet it: the real scene file through the driver.
-#include <nlohmann/json.hpp>
-
 #include <string>
 
-#include "support.hpp"
+#include "dump.hpp"
 
 namespace {
 
-using Json = nlohmann::json;
-
-// The gun on screen, 0 when none.
-int shown_gun(const Json& dump) {
-  for (const Json& o : dump["objects"]) {
-    const std::string name = o["name"];
-    if (name.size() == 4 && name.starts_with("gun") && o["active"]) return name[3] - '0';
-  }
-  return 0;
-}
-
-const Json& component(const Json& dump, const std::string& object, const std::string& cls) {
-  for (const Json& o : dump["objects"])
-    if (o["name"] == object)
-      for (const Json& c : o["components"])
-        if (c["class"] == cls) return c;
-  throw std::runtime_error(object + " carries no " + cls);
-}
-
-std::string errors_of(const Json& dump) {
-  std::string errors;
-  for (const Json& e : dump["events"])
-    if (e["kind"] == "error") errors += e["text"].get<std::string>() + "\n";
-  return errors;
-}
+using test::errors_of;
+using test::Json;
+using test::shown_gun;
 
 // A character that cannot lose its lives, flown by the bot through a whole level.
 TEST(PlayField, EveryGunHandsOverToTheNextUntilTheWinInTwoToFourMinutes) {
@@ -71,7 +47,7 @@ TEST_P(EachGun, ShootsAtTheCharacter) {
   ASSERT_EQ(r.status, 0) << r.err;
   const Json d = Json::parse(r.dumps().back());
   EXPECT_EQ(shown_gun(d), gun);
-  EXPECT_LT(component(d, "karakter", "kontrol")["fields"]["kalancan"], 100);
+  EXPECT_LT(test::fields_of(d, "karakter", "kontrol")["kalancan"], 100);
   EXPECT_EQ(errors_of(d), "");
 }
 

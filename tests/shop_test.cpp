@@ -1,11 +1,10 @@
 // The shop on the game's own menu: purchases with money and diamonds, selection, the weapon, the
 // selection registry that tells the play field whom to draw, and what a restart keeps.
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <optional>
 #include <ostream>
 
+#include "dump.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
 #include "platform/input/input.hpp"
@@ -420,18 +419,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the whole way, on the real binary: buy, select, play in the chosen looks, back
 
-using Json = nlohmann::json;
-
-const Json* find_object(const Json& dump, const std::string& name) {
-  for (const auto& o : dump["objects"])
-    if (o["name"] == name) return &o;
-  return nullptr;
-}
-std::string component_field(const Json& object, const char* cls, const char* field) {
-  for (const auto& c : object["components"])
-    if (c["class"] == cls) return c["fields"][field].get<std::string>();
-  return "";
-}
+using test::fields_of;
+using test::Json;
 
 TEST(ShopDriver, TheChosenCharacterFliesAndTheBalancesFollowTheRun) {
   const auto r = test::run_suzul(
@@ -444,17 +433,17 @@ TEST(ShopDriver, TheChosenCharacterFliesAndTheBalancesFollowTheRun) {
   ASSERT_EQ(lines.size(), 2u);
   const Json field = Json::parse(lines[0]);
   EXPECT_EQ(field["scene"], "oyun");
-  const Json* character = find_object(field, "karakter");
-  ASSERT_NE(character, nullptr);
-  EXPECT_EQ(component_field(*character, "sprite_renderer", "sprite"), "karakterepc1");
+  const Json look = fields_of(field, "karakter", "sprite_renderer");
+  ASSERT_FALSE(look.is_null());
+  EXPECT_EQ(look["sprite"], "karakterepc1");
   const Json menu = Json::parse(lines[1]);
   const double money = menu["store"]["para"];
   const double diamonds = menu["store"]["elmaslarımız"];
   EXPECT_LT(money, 5000.0);
   EXPECT_LT(diamonds, 5000.0);
-  const Json* money_label = find_object(menu, "paramiktarı");
-  ASSERT_NE(money_label, nullptr);
-  EXPECT_EQ(component_field(*money_label, "text", "text"),
+  const Json money_label = fields_of(menu, "paramiktarı", "text");
+  ASSERT_FALSE(money_label.is_null());
+  EXPECT_EQ(money_label["text"].get<std::string>(),
             numtext::whole_text(static_cast<float>(money)).view());
 }
 

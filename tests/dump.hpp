@@ -1,0 +1,24 @@
+#pragma once
+// Reading the driver's dumps in tests: objects, components and events by name.
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "support.hpp"
+
+namespace test {
+
+using Json = nlohmann::json;
+
+std::vector<Json> dumps_of(const RunResult& r);
+const Json* find_object(const Json& dump, const std::string& name);
+bool active(const Json& dump, const std::string& name);
+// The fields of the first component of class `cls` on `object`; null when there is none.
+Json fields_of(const Json& dump, const std::string& object, const std::string& cls);
+// The play field's gun on screen (gun1 … gun9), 0 when none.
+int shown_gun(const Json& dump);
+// Every error event's text, a line each.
+std::string errors_of(const Json& dump);
+
+}  // namespace test
