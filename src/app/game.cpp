@@ -15,7 +15,8 @@ namespace app {
 Game::Game(const Options& options, const char* argv0, bool headless) : data_(data_folder(argv0)) {
   eng::EngineOptions engine_options;
   engine_options.scenes = options.scenes.value_or(data_ / "scenes");
-  engine_options.store = options.store.value_or(eng::default_store_path());
+  // Only without --store: a given path needs no home folder.
+  engine_options.store = options.store ? *options.store : eng::default_store_path();
   engine_options.seed = options.seed.value_or(headless ? 1 : std::random_device{}());
   engine_ = std::make_unique<eng::Engine>(engine_options);
   if (const std::string& notice = engine_->store().notice(); !notice.empty())

@@ -24,6 +24,7 @@ Options parse_options(int argc, char** argv) {
       o.script = value();
     } else if (arg == "--store") {
       o.store = value();
+      if (o.store->empty()) throw std::invalid_argument("--store needs a file, not \"\"");
     } else if (arg == "--scenes") {
       o.scenes = value();
     } else if (arg == "--seed") {
