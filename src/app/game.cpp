@@ -17,6 +17,7 @@ Game::Game(const Options& options, const char* argv0, bool headless) : data_(dat
   engine_options.scenes = options.scenes.value_or(data_ / "scenes");
   // Only without --store: a given path needs no home folder.
   engine_options.store = options.store ? *options.store : eng::default_store_path();
+  engine_options.wait_for_store = options.wait;
   engine_options.seed = options.seed.value_or(headless ? 1 : std::random_device{}());
   engine_ = std::make_unique<eng::Engine>(engine_options);
   if (const std::string& notice = engine_->store().notice(); !notice.empty())

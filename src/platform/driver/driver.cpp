@@ -275,12 +275,12 @@ class Driver {
     if (key->is_int) {
       std::int32_t v;
       if (!parse_number(w[2], v)) throw LineError("key " + excerpt(w[1]) + " holds a whole number");
-      engine_.store().set_value(w[1], v);
+      engine_.store().set(Key<std::int32_t>{w[1]}, v);
     } else {
       float v;
       if (!parse_number(w[2], v) || !std::isfinite(v))
         throw LineError("key " + excerpt(w[1]) + " holds a number");
-      engine_.store().set_value(w[1], v);
+      engine_.store().set(Key<float>{w[1]}, v);
     }
   }
 
