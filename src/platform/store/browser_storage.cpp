@@ -106,8 +106,8 @@ FileCheck check_store_file(const std::filesystem::path& file) {
   const std::optional<std::string> text = read_item(item_of(file));
   if (!text) return {};
   std::optional<StoreValues> values = parse_store_json(*text);
-  if (!values) return {false, "does not hold the game's store", {}};
-  return {true, "", std::move(*values)};
+  if (!values) return {false, "does not hold the game's store", {}, {}};
+  return {true, "", std::move(*values), {}};
 }
 
 std::filesystem::path move_aside(const std::filesystem::path& file) {
