@@ -326,6 +326,19 @@ TEST_F(InTheWindow, AVideoClosedEarlyForfeitsAndOneWatchedToItsEndRewards) {
   EXPECT_EQ(scene_loads(), Strings{"oyun"});
 }
 
+TEST_F(InTheWindow, TheCardHoldsTheGameAndItsOwnCountdownRunsOn) {
+  load("oyun");
+  seconds(1.1);
+  continue_video().showAds();
+  const double played = eng::clock().unscaled_time;
+  seconds(30);
+  EXPECT_EQ(eng::clock().unscaled_time, played);
+  EXPECT_TRUE(service().on_screen()->earned);
+  release(close_button());
+  EXPECT_FALSE(engine().held());
+  EXPECT_EQ(scene_loads(), Strings{"oyun"});
+}
+
 TEST_F(InTheWindow, AnInterstitialCanBeClosedAfterTwoSeconds) {
   load("anamenü");
   seconds(1.1);

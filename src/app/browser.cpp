@@ -46,7 +46,13 @@ void call_frame(void*) {
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-  if (event->hidden) step_away();
+  if (!page.game) return EM_FALSE;
+  if (event->hidden) {
+    step_away();
+    page.game->engine().hold(eng::Hold::hidden);
+  } else {
+    page.game->engine().release(eng::Hold::hidden);
+  }
   return EM_FALSE;
 }
 

@@ -116,9 +116,17 @@ void handle(Session& s, const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
           e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
         endrun::step_away(s.game.engine());
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+        s.game.engine().hold(eng::Hold::hidden);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        s.game.engine().release(eng::Hold::hidden);
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       endrun::step_away(s.game.engine());
+      s.game.engine().hold(eng::Hold::hidden);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      s.game.engine().release(eng::Hold::hidden);
       break;
     default:
       break;

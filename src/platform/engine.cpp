@@ -54,19 +54,25 @@ void Engine::reset_program_state() {
   posted_.clear();
   queued_contacts_.clear();
   ads_->reset();
+  holds_.reset();
+  set_sound_paused(false);
 }
 
 void Engine::frame(double dt) {
   in_frame_ = true;
   Clock& c = clock();
   ++c.frame;
+  ads_->tick(dt);  // what it raises is handed over at step 7
+  if (held()) {    // presses and posted events wait for the release
+    in_frame_ = false;
+    return;
+  }
   input().begin_frame();
   c.unscaled_delta = dt;
   c.unscaled_time += dt;
   const double scaled = dt * c.time_scale;
   c.delta = static_cast<float>(scaled);
   c.game_time += scaled;
-  ads_->tick(dt);  // what it raises is handed over at step 7
   start_pass();
   physics().advance(c.delta);
   deliver_queued_contacts();
@@ -77,6 +83,16 @@ void Engine::frame(double dt) {
   in_frame_ = false;
   apply_pending_load();
   keep_store([&] { store_->end_frame(c.unscaled_time); });
+}
+
+void Engine::hold(Hold reason) {
+  holds_.set(static_cast<std::size_t>(reason));
+  set_sound_paused(true);
+}
+
+void Engine::release(Hold reason) {
+  holds_.reset(static_cast<std::size_t>(reason));
+  set_sound_paused(held());
 }
 
 void Engine::keep_store(const std::function<void()>& step) {

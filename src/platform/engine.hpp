@@ -3,6 +3,8 @@
 //  1 input latched   2 time advanced   3 start hooks   4 physics steps and their contacts
 //  5 frame updates   6 timed routines  7 button operations and queued events
 //  8 destructions, then a requested scene load   (rendering is the caller's, after the frame)
+// While the game is held none of these run and no play time passes; sound is paused.
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,9 @@ namespace eng {
 
 class SimulatedAds;
 
+// Why the game is held; each reason is held and released on its own.
+enum class Hold { advertisement, hidden, first_tap };
+
 struct EngineOptions {
   std::filesystem::path scenes;
   std::filesystem::path store;
@@ -32,7 +37,13 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // One frame. While held only the advertising service runs (what holds the game is its own).
   void frame(double dt);
+
+  void hold(Hold reason);
+  void release(Hold reason);
+  bool held() const { return holds_.any(); }
+  bool held_by(Hold reason) const { return holds_.test(static_cast<std::size_t>(reason)); }
 
   // Scene loads asked for by game code take effect at the end of the frame; between frames
   // (driver commands, events from outside) they take effect at once through this.
@@ -86,6 +97,7 @@ class Engine {
   std::vector<Posted> posted_;
   std::vector<std::pair<Ref<Object>, std::string>> queued_contacts_;
   std::unique_ptr<SimulatedAds> ads_;
+  std::bitset<3> holds_;
   bool in_frame_ = false;
 };
 

@@ -183,12 +183,14 @@ void SimulatedAds::begin_show(Ad& ad) {
   ad.seconds = 0;
   ad.earned = ad.reward_given = false;
   showing_ = &ad;
+  engine().hold(Hold::advertisement);  // as a phone holds an app under a full-screen one
   record("show ", ad.kind());
 }
 
 void SimulatedAds::grant_reward() {
   Ad& ad = *rewarded_;
   ad.earned = ad.reward_given = true;
+  engine().release(Hold::advertisement);  // watched to its end: the game goes on under the card
   events().add(EventKind::Ad, "rewarded");
   static_cast<SimRewarded&>(ad).RewardedVideo::rewarded.raise();
 }
@@ -198,6 +200,7 @@ void SimulatedAds::close(Ad& ad) {
   ad.reload_after_close = false;
   ad.seconds = 0;
   showing_ = nullptr;
+  engine().release(Hold::advertisement);
   events().add(EventKind::Ad, "closed");
   ad.advert().closed.raise();
 }
