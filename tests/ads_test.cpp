@@ -35,7 +35,7 @@ class Ads : public test::EngineTest {
     frames(1);
     texts(EventKind::Scene);
   }
-  eng::SimulatedAds& service() { return engine().ads(); }
+  eng::SimulatedAds& service() { return static_cast<eng::SimulatedAds&>(engine().ads()); }
   template <class C>
   C& on(const std::string& name) {
     return *object(name).find<C>();

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/ads/simulated.hpp"
+#include "platform/ads/ads.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/statics.hpp"
@@ -25,10 +25,13 @@ Engine& engine() {
   return *current;
 }
 
-Engine::Engine(EngineOptions options)
-    : options_(std::move(options)), scenes_(options_.scenes), world_(std::make_unique<World>()) {
+Engine::Engine(EngineOptions options, std::unique_ptr<AdService> ads)
+    : options_(std::move(options)),
+      scenes_(options_.scenes),
+      world_(std::make_unique<World>()),
+      ads_(std::move(ads)) {
   if (current) throw std::logic_error("only one engine runs at a time");
-  ads_ = std::make_unique<SimulatedAds>();
+  if (!ads_) throw std::logic_error("an engine needs an advertising service");
   register_engine_classes();
   reset_program_state();
   store_ = std::make_unique<Store>(options_.store);
@@ -174,14 +177,6 @@ void Engine::post(Component& owner, std::function<void()> handler) {
   }
   guarded(owner, handler);
   apply_pending_load();
-}
-
-void Engine::set_ads_mode(const std::string& mode) {
-  ads_->set_mode(mode);
-}
-
-void Engine::ad_command(const std::string& what) {
-  ads_->command(what);
 }
 
 bool Engine::has_scene(const std::string& scene) const {

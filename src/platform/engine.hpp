@@ -19,7 +19,7 @@
 
 namespace eng {
 
-class SimulatedAds;
+class AdService;
 
 // Why the game is held; each reason is held and released on its own.
 enum class Hold { advertisement, hidden, first_tap };
@@ -32,7 +32,8 @@ struct EngineOptions {
 
 class Engine {
  public:
-  explicit Engine(EngineOptions options);
+  // `ads` is the advertising service the app chose (the simulation, or the page's).
+  Engine(EngineOptions options, std::unique_ptr<AdService> ads);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -64,10 +65,8 @@ class Engine {
   // after the next frame's physics, as physics would.
   void queue_contact(Object& object, std::string tag);
 
-  // The simulated advertising service behind eng::ads(), and the driver's controls of it.
-  SimulatedAds& ads() { return *ads_; }
-  void set_ads_mode(const std::string& mode);
-  void ad_command(const std::string& what);
+  // The advertising service behind eng::ads().
+  AdService& ads() { return *ads_; }
 
   World& world() { return *world_; }
   Store& store() { return *store_; }
@@ -96,7 +95,7 @@ class Engine {
   };
   std::vector<Posted> posted_;
   std::vector<std::pair<Ref<Object>, std::string>> queued_contacts_;
-  std::unique_ptr<SimulatedAds> ads_;
+  std::unique_ptr<AdService> ads_;
   std::bitset<3> holds_;
   bool in_frame_ = false;
 };

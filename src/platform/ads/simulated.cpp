@@ -75,22 +75,6 @@ void record(const char* what, const char* kind) {
 
 }  // namespace
 
-const char* state_name(AdState state) {
-  switch (state) {
-    case AdState::none:
-      return "none";
-    case AdState::loading:
-      return "loading";
-    case AdState::loaded:
-      return "loaded";
-    case AdState::failed:
-      return "failed";
-    case AdState::showing:
-      return "showing";
-  }
-  return "none";
-}
-
 SimulatedAds::SimulatedAds() : rewarded_(std::make_unique<SimRewarded>(*this)) {}
 SimulatedAds::~SimulatedAds() = default;
 
@@ -256,6 +240,11 @@ AdState SimulatedAds::interstitial_state() const {
   for (auto it = interstitials_.rbegin(); it != interstitials_.rend(); ++it)
     if (it->use_count() > 1 || it->get() == showing_) return (*it)->state;
   return AdState::none;
+}
+
+std::optional<AdService::Kind> SimulatedAds::showing() const {
+  if (!showing_) return std::nullopt;
+  return showing_->video ? Kind::rewarded : Kind::interstitial;
 }
 
 AdState SimulatedAds::rewarded_state() const {
