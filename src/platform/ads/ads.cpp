@@ -39,6 +39,10 @@ const char* state_name(AdState state) {
   return "none";
 }
 
+const char* kind_name(AdService::Kind kind) {
+  return kind == AdService::Kind::rewarded ? "rewarded" : "interstitial";
+}
+
 AdService& ads() {
   return engine().ads();
 }

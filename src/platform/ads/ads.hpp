@@ -77,6 +77,7 @@ class AdService {
   enum class Kind { interstitial, rewarded };
   virtual std::optional<Kind> showing() const = 0;
 };
+const char* kind_name(AdService::Kind kind);  // "interstitial" or "rewarded"
 
 // The running engine's service.
 AdService& ads();

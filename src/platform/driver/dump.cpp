@@ -146,11 +146,9 @@ Json store_json(const Store& store) {
 
 Json ads_json(const AdService& ads) {
   const auto shown = ads.showing();
-  return {
-      {"interstitial", state_name(ads.interstitial_state())},
-      {"rewarded", state_name(ads.rewarded_state())},
-      {"showing", shown ? Json(*shown == AdService::Kind::rewarded ? "rewarded" : "interstitial")
-                        : Json(nullptr)}};
+  return {{"interstitial", state_name(ads.interstitial_state())},
+          {"rewarded", state_name(ads.rewarded_state())},
+          {"showing", shown ? Json(kind_name(*shown)) : Json(nullptr)}};
 }
 
 }  // namespace
