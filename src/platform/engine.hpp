@@ -23,6 +23,7 @@ class AdService;
 
 // Why the game is held; each reason is held and released on its own.
 enum class Hold { advertisement, hidden, first_tap };
+inline constexpr std::size_t kHoldReasons = 3;
 
 struct EngineOptions {
   std::filesystem::path scenes;
@@ -96,7 +97,7 @@ class Engine {
   std::vector<Posted> posted_;
   std::vector<std::pair<Ref<Object>, std::string>> queued_contacts_;
   std::unique_ptr<AdService> ads_;
-  std::bitset<3> holds_;
+  std::bitset<kHoldReasons> holds_;
   bool in_frame_ = false;
 };
 
