@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ads/simulated.hpp"
 #include "platform/driver/driver.hpp"
 #include "platform/engine.hpp"
 #include "platform/scene/scene_file.hpp"
@@ -35,7 +36,7 @@ struct Place {
       eng::EngineOptions options;
       options.scenes = fs::path(SUZUL_SOURCE_DIR) / "scenes";
       options.store = folder / "game.sqlite";
-      engine = std::make_unique<eng::Engine>(options);
+      engine = std::make_unique<eng::Engine>(options, std::make_unique<eng::SimulatedAds>());
     }
     return *engine;
   }
