@@ -17,7 +17,7 @@ std::filesystem::path scratch_store() {
 }
 
 eng::EngineOptions options() {
-  return {std::filesystem::path(SUZUL_SOURCE_DIR) / "scenes", scratch_store(), 1};
+  return {std::filesystem::path(SUZUL_SOURCE_DIR) / "scenes", scratch_store(), 1, {}};
 }
 
 constexpr int kTenMinutes = 36000;  // frames at 1/60 s

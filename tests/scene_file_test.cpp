@@ -80,7 +80,8 @@ breaker = { target = "leaf" }
 rigidbody = { mass = 3, enabled = false }
 )";
   test::TempDir dir;
-  eng::EngineOptions options{test::fixtures("engine"), dir / "s.sqlite", 1};
+  eng::EngineOptions options{test::fixtures("engine"), dir / "s.sqlite", 1,
+                             test::game_scenes() / "texts"};
   eng::Engine engine(options);
   eng::build_scene(eng::parse_scene(text, "t.toml", "t"), engine.world());
   eng::World& world = engine.world();

@@ -15,6 +15,9 @@ namespace app {
 Game::Game(const Options& options, const char* argv0, bool headless) : data_(data_folder(argv0)) {
   eng::EngineOptions engine_options;
   engine_options.scenes = options.scenes.value_or(data_ / "scenes");
+  // Scenes of a folder without tables of their own (test fixtures) speak the game's.
+  if (!std::filesystem::is_directory(engine_options.scenes / "texts"))
+    engine_options.texts = data_ / "scenes" / "texts";
   engine_options.store = options.store.value_or(eng::default_store_path());
   engine_options.seed = options.seed.value_or(headless ? 1 : std::random_device{}());
   engine_ = std::make_unique<eng::Engine>(engine_options);

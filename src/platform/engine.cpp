@@ -25,14 +25,31 @@ Engine& engine() {
   return *current;
 }
 
+namespace {
+
+TextTables read_texts(const EngineOptions& options) {
+  TextTables tables =
+      TextTables::read(options.texts.empty() ? options.scenes / "texts" : options.texts);
+  check_code_keys(tables);
+  return tables;
+}
+
+}  // namespace
+
 Engine::Engine(EngineOptions options)
-    : options_(std::move(options)), scenes_(options_.scenes), world_(std::make_unique<World>()) {
+    : options_(std::move(options)),
+      texts_(read_texts(options_)),
+      system_language_(system_language()),
+      language_(system_language_),
+      scenes_(options_.scenes, &texts_),
+      world_(std::make_unique<World>()) {
   if (current) throw std::logic_error("only one engine runs at a time");
   ads_ = std::make_unique<SimulatedAds>();
   register_engine_classes();
   reset_program_state();
   store_ = std::make_unique<Store>(options_.store);
   current = this;
+  follow_language();
 }
 
 Engine::~Engine() {
@@ -76,6 +93,7 @@ void Engine::frame(double dt) {
   world_->sweep(c.game_time);
   in_frame_ = false;
   apply_pending_load();
+  follow_language();  // a choice written to the store shows before this frame is drawn
   keep_store([&] { store_->end_frame(c.unscaled_time); });
 }
 
@@ -190,6 +208,7 @@ void Engine::load_now(const std::string& scene) {
   world_->clear(true);
   scheduler_.drop_stale();
   build_scene(desc, *world_);
+  show_texts(*world_, texts_, language_);
   scene_ = scene;
   events().add(EventKind::Scene, scene);
 }
@@ -202,6 +221,14 @@ void Engine::restart(bool crash) {
   store_.reset();  // a normal quit commits everything here
   reset_program_state();
   store_ = std::make_unique<Store>(options_.store);
+  follow_language();
+}
+
+void Engine::follow_language() {
+  const Language wanted = chosen_language(store_->get(kLanguageKey)).value_or(system_language_);
+  if (wanted == language_) return;
+  language_ = wanted;
+  show_texts(*world_, texts_, language_);
 }
 
 // ---- what game code uses

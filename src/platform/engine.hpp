@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/world.hpp"
+#include "platform/lang/texts.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/store/store.hpp"
 #include "platform/time/routine.hpp"
@@ -23,6 +24,7 @@ struct EngineOptions {
   std::filesystem::path scenes;
   std::filesystem::path store;
   std::uint64_t seed = 1;
+  std::filesystem::path texts;  // the text tables' folder; empty: scenes/texts
 };
 
 class Engine {
@@ -58,6 +60,11 @@ class Engine {
   void set_ads_mode(const std::string& mode);
   void ad_command(const std::string& what);
 
+  const TextTables& texts() const { return texts_; }
+  Language language() const { return language_; }
+  // Shows every text in the stored language, else the system's, when that is not the one shown.
+  void follow_language();
+
   World& world() { return *world_; }
   Store& store() { return *store_; }
   Scheduler& scheduler() { return scheduler_; }
@@ -73,6 +80,9 @@ class Engine {
   void keep_store(const std::function<void()>& step);
 
   EngineOptions options_;
+  TextTables texts_;
+  Language system_language_;
+  Language language_;
   SceneLibrary scenes_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Store> store_;

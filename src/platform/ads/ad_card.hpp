@@ -3,6 +3,7 @@
 // "Reklam" card, its countdown, and a close button once one is offered.
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include <SDL2/SDL_rect.h>
 #include <glm/vec2.hpp>
@@ -22,7 +23,7 @@ class AdCard {
 
  private:
   void fill(SDL_FRect box, SDL_Color color);
-  void write(const char* text, float size, SDL_Color color, SDL_FRect box);
+  void write(std::string_view text, float size, SDL_Color color, SDL_FRect box);
 
   SDL_Renderer* target_;
   TextPainter text_;
