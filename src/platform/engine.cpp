@@ -208,6 +208,7 @@ void Engine::load_now(const std::string& scene) {
   world_->clear(true);
   scheduler_.drop_stale();
   build_scene(desc, *world_);
+  language_ = wanted_language();
   show_texts(*world_, texts_, language_);
   scene_ = scene;
   events().add(EventKind::Scene, scene);
@@ -224,8 +225,12 @@ void Engine::restart(bool crash) {
   follow_language();
 }
 
+Language Engine::wanted_language() const {
+  return chosen_language(store_->get(kLanguageKey)).value_or(system_language_);
+}
+
 void Engine::follow_language() {
-  const Language wanted = chosen_language(store_->get(kLanguageKey)).value_or(system_language_);
+  const Language wanted = wanted_language();
   if (wanted == language_) return;
   language_ = wanted;
   show_texts(*world_, texts_, language_);

@@ -78,6 +78,7 @@ class Engine {
   void reset_program_state();
   void deliver_queued_contacts();
   void keep_store(const std::function<void()>& step);
+  Language wanted_language() const;
 
   EngineOptions options_;
   TextTables texts_;
