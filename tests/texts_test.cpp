@@ -226,11 +226,11 @@ class TextFit : public test::EngineTest {
     EngineTest::TearDown();
   }
 
-  // Every keyed text of `scene` too big for its box, in `language`, with every panel shown.
-  std::string overflowing(const std::string& scene, Language language) {
+  // Every keyed text of `scene` (every panel shown) too big for its box in a language, or
+  // wrapping onto more lines than the Turkish its box was made for.
+  std::string overflowing(const std::string& scene) {
     engine().load_now(scene);
     for (const auto& object : engine().world().objects()) object->set_active(true);
-    eng::show_texts(engine().world(), engine().texts(), language);
     eng::UiLayout layout;
     layout.build(engine().world(), eng::kReferenceCanvas);
     std::string out;
@@ -243,10 +243,16 @@ class TextFit : public test::EngineTest {
       style.pixel_size = text->font_size;
       style.bold = text->bold;
       const glm::vec2 box = node.size / node.zoom;
-      const glm::vec2 needs = painter_->extent(text->text, style, box.x);
-      if (needs.x > box.x + 0.5f || needs.y > box.y + 0.5f)
-        out += node.object->name() + " \"" + text->text + "\" needs " + size(needs) + " of " +
-               size(box) + "\n";
+      const auto needs = [&](Language language) {
+        return painter_->extent(*engine().texts().find(language, text->key), style, box.x);
+      };
+      const glm::vec2 turkish = needs(Language::tr);
+      for (Language language : eng::kLanguages) {
+        const glm::vec2 room = needs(language);
+        if (room.x > box.x + 0.5f || room.y > box.y + 0.5f || room.y > turkish.y + 0.5f)
+          out += node.object->name() + " in " + eng::code_of(language) + " needs " + size(room) +
+                 " of " + size(box) + " (Turkish: " + size(turkish) + ")\n";
+      }
     }
     EXPECT_GT(checked, 10) << scene;
     return out;
@@ -262,10 +268,8 @@ class TextFit : public test::EngineTest {
   std::unique_ptr<eng::TextPainter> painter_;
 };
 
-TEST_F(TextFit, EveryTextOfBothScenesFitsItsBoxInBothLanguages) {
-  for (const char* scene : {"anamenü", "oyun"})
-    for (Language language : eng::kLanguages)
-      EXPECT_EQ(overflowing(scene, language), "") << scene << " in " << eng::code_of(language);
+TEST_F(TextFit, EveryTextFitsItsBoxInBothLanguagesOnNoMoreLinesThanTheTurkish) {
+  for (const char* scene : {"anamenü", "oyun"}) EXPECT_EQ(overflowing(scene), "") << scene;
 }
 
 // ---- choosing the language

@@ -111,6 +111,7 @@ EMSCRIPTEN_KEEPALIVE const char* suzul_state() {
   page.state = nlohmann::json{{"scene", engine.scene()},
                               {"frames", page.frames},
                               {"timeScale", eng::time_scale()},
+                              {"language", eng::code_of(engine.language())},
                               {"busyMs", page.busy_ms},
                               {"worstMs", page.worst_ms},
                               {"character", app::browser::character(engine.world())},

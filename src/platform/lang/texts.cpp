@@ -56,15 +56,6 @@ Language language_of_names(std::string_view names) {
   return Language::en;
 }
 
-namespace {
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-}  // namespace
-
 #ifdef __EMSCRIPTEN__
 // clang-format off
 EM_JS(char*, suzul_browser_languages, (), {
@@ -83,6 +74,15 @@ Language system_language() {
   return language_of_names(names ? names.get() : "");
 }
 #else
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
 Language system_language() {
   std::string locale = environment("LC_ALL");
   if (locale.empty()) locale = environment("LC_MESSAGES");
