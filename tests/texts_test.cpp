@@ -82,6 +82,31 @@ TEST(TextTable, TheGameHasEveryTextItsCodeShows) {
       << "the advertisement's texts are not there";
 }
 
+TEST(TextTable, TheGameRefusesToStartOnABrokenTableAndSaysWhere) {
+  struct Case {
+    const char* tr;
+    const char* en;
+    const char* error;  // within stderr, after the folder
+  };
+  const Case cases[] = {
+      {"a = \"Bir\"\nb = \"İki\"\n", "a = \"One\"\n",
+       "/texts/tr.toml:2: text \"b\" is missing from "},
+      {"a = \"Bir\"\n", "a = \"One\"\n", ", which the game's code shows"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir scenes;
+    std::filesystem::create_directories(scenes / "texts");
+    std::ofstream(scenes / "texts" / "tr.toml") << c.tr;
+    std::ofstream(scenes / "texts" / "en.toml") << c.en;
+    std::ofstream(scenes / "s.toml") << "[[object]]\nname = \"a\"\n";
+    const auto r = test::run_suzul("load s\ndump\n", {"--scenes", scenes.path().string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, ::testing::StartsWith("suzul: " + scenes.path().string() + "/texts/"));
+    EXPECT_THAT(r.err, ::testing::HasSubstr(c.error));
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 // ---- the language
 
 struct Names {
