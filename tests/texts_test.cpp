@@ -371,4 +371,35 @@ TEST(LanguageSwitch, AChoiceWrittenToTheStoreShowsOnThePlayFieldByTheNextFrame) 
   EXPECT_EQ(shown(dump, "skor"), "0") << "numbers keep their own text";
 }
 
+class CodeChosenTexts : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    boot(test::game_scenes());
+    engine().store().set(eng::kLanguageKey, 1);
+    engine().load_now("anamenü");
+    frames(1);
+  }
+};
+
+TEST_F(CodeChosenTexts, AKeyGivenByCodeShowsAtOnceAndFollowsTheLanguage) {
+  eng::Text& label = *object("altbaşlık").find<eng::Text>();
+  eng::show_key(label, "dukkan.paranyok");
+  EXPECT_EQ(label.text, "Paran yetmiyor!");
+  eng::choose_language(Language::en);
+  EXPECT_EQ(label.text, "Not enough money!") << "at once, no frame needed";
+  EXPECT_EQ(engine().store().get(eng::kLanguageKey), 2);
+  EXPECT_THROW(eng::show_key(label, "dukkan.yok"), eng::TextError);
+  EXPECT_EQ(label.key, "dukkan.paranyok") << "a bad key changes nothing";
+}
+
+TEST(LanguageSwitch, AKeySetByTheDriverShowsItsWordsInTheSameDump) {
+  const auto r = test::run_suzul(
+      "store dil 2\nload anamenü\nset oynayazı text key dukkan.baslik\ndump\n"
+      "set oynayazı text key dukkan.yok\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(shown(test::dumps_of(r).at(0), "oynayazı"), "Shop");
+  EXPECT_THAT(r.err, ::testing::HasSubstr("line 5: "));
+  EXPECT_THAT(r.err, ::testing::HasSubstr("no text \"dukkan.yok\""));
+}
+
 }  // namespace

@@ -243,6 +243,14 @@ const std::string& text_of(const TextKey& key) {
   return *words;
 }
 
+void show_key(Text& label, std::string key) {
+  const Engine& e = engine();
+  const std::string* words = e.texts().find(e.language(), key);
+  if (!words) throw TextError("no text \"" + key + "\" in the tables");
+  label.key = std::move(key);
+  if (label.text != *words) label.text = *words;
+}
+
 Language shown_language() {
   return engine().language();
 }

@@ -17,6 +17,7 @@
 namespace eng {
 
 class World;
+class Text;
 
 enum class Language { tr, en };  // Turkish is the reference
 inline constexpr std::array kLanguages{Language::tr, Language::en};
@@ -75,6 +76,10 @@ void check_code_keys(const TextTables& tables);
 // Writes every keyed text of the world, templates included, in `language`; a key the tables
 // lack shows as itself.
 void show_texts(World& world, const TextTables& tables, Language language);
+
+// Gives `label` the text of `key` in the language shown, and again whenever the language changes;
+// a key the tables lack is a broken step (TextError).
+void show_key(Text& label, std::string key);
 
 // The running engine's words, in the language shown.
 const std::string& text_of(const TextKey& key);

@@ -38,6 +38,7 @@ class Text : public Behaviour<Text> {
     f("key", &Text::key)("text", &Text::text)("font_size", &Text::font_size)("color", &Text::color)(
         "align", &Text::align)("bold", &Text::bold);
   }
+  void fields_changed() override;  // a key set from outside shows at once
 };
 
 // A picture on the interface; `fill` below 1 shows only that share of it (clamped to 0..1).
