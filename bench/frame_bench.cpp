@@ -1,4 +1,5 @@
-// Headless frames on the play field, and the time from start to the first frame.
+// Headless frames on the play field, the time from start to the first frame, and a language
+// switch on the menu.
 // Run by hand: cmake --build --preset release --target suzul_bench &&
 // ./build/release/bench/suzul_bench
 #include <benchmark/benchmark.h>
@@ -71,5 +72,30 @@ void StartToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The settings panel's switch on the whole menu: every text of the scene rewritten, and the
+// frame that follows.
+void LanguageSwitch(benchmark::State& state) {
+  eng::Engine engine(options());
+  engine.load_now("anamenü");
+  engine.frame(1.0 / 60.0);
+  bool english = false;
+  for (auto _ : state) {
+    english = !english;
+    engine.store().set(eng::kLanguageKey, english ? 2 : 1);
+    engine.frame(1.0 / 60.0);
+  }
+  eng::events().take();
+}
+BENCHMARK(LanguageSwitch)->Unit(benchmark::kMicrosecond);
+
+// A menu frame with nothing to switch, for comparison.
+void MenuFrame(benchmark::State& state) {
+  eng::Engine engine(options());
+  engine.load_now("anamenü");
+  for (auto _ : state) engine.frame(1.0 / 60.0);
+  eng::events().take();
+}
+BENCHMARK(MenuFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
