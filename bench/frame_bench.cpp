@@ -18,7 +18,10 @@ std::filesystem::path scratch_store() {
 }
 
 eng::EngineOptions options() {
-  return {std::filesystem::path(SUZUL_SOURCE_DIR) / "scenes", scratch_store(), 1, {}};
+  eng::EngineOptions o;
+  o.scenes = std::filesystem::path(SUZUL_SOURCE_DIR) / "scenes";
+  o.store = scratch_store();
+  return o;
 }
 
 constexpr int kTenMinutes = 36000;  // frames at 1/60 s

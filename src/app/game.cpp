@@ -18,7 +18,9 @@ Game::Game(const Options& options, const char* argv0, bool headless) : data_(dat
   // Scenes of a folder without tables of their own (test fixtures) speak the game's.
   if (!std::filesystem::is_directory(engine_options.scenes / "texts"))
     engine_options.texts = data_ / "scenes" / "texts";
-  engine_options.store = options.store.value_or(eng::default_store_path());
+  // Only without --store: a given path needs no home folder.
+  engine_options.store = options.store ? *options.store : eng::default_store_path();
+  engine_options.wait_for_store = options.wait;
   engine_options.seed = options.seed.value_or(headless ? 1 : std::random_device{}());
   engine_ = std::make_unique<eng::Engine>(engine_options);
   if (const std::string& notice = engine_->store().notice(); !notice.empty())

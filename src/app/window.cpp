@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/frame_pacer.hpp"
 #include "app/game.hpp"
 #ifdef __EMSCRIPTEN__
 #include "app/browser.hpp"
@@ -136,9 +137,11 @@ void frame(Session& s) {
       static_cast<double>(now - s.last) / static_cast<double>(SDL_GetPerformanceFrequency());
   s.last = now;
   s.game.engine().frame(std::min(dt, kLongestFrame));
-  s.renderer->draw(s.game.engine().world());
-  s.ad_card->draw(s.game.engine().ads());
-  SDL_RenderPresent(s.target);
+  if (window_shown(s.window)) {
+    s.renderer->draw(s.game.engine().world());
+    s.ad_card->draw(s.game.engine().ads());
+    SDL_RenderPresent(s.target);
+  }
 #ifdef __EMSCRIPTEN__
   eng::clear_quit_request();  // a page cannot close itself; the exit buttons only log
 #else
@@ -213,7 +216,8 @@ int run_window(const Options& options, const char* argv0) {
     running.release();  // the page keeps it for as long as it is open
     return 0;
 #endif
-    while (session.running) frame(session);
+    for (FramePacer pacer(session.window); session.running; pacer.wait(session.window))
+      frame(session);
     eng::input().set_hit_test(nullptr);
     running->sound.reset();
   }

@@ -47,7 +47,7 @@ Engine::Engine(EngineOptions options)
   ads_ = std::make_unique<SimulatedAds>();
   register_engine_classes();
   reset_program_state();
-  store_ = std::make_unique<Store>(options_.store);
+  store_ = std::make_unique<Store>(options_.store, options_.wait_for_store);
   current = this;
   follow_language();
 }
@@ -221,7 +221,7 @@ void Engine::restart(bool crash) {
   physics().reset();
   store_.reset();  // a normal quit commits everything here
   reset_program_state();
-  store_ = std::make_unique<Store>(options_.store);
+  store_ = std::make_unique<Store>(options_.store, options_.wait_for_store);
   follow_language();
 }
 

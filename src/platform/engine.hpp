@@ -23,6 +23,7 @@ class SimulatedAds;
 struct EngineOptions {
   std::filesystem::path scenes;
   std::filesystem::path store;
+  bool wait_for_store = false;  // while another game owns it, instead of failing
   std::uint64_t seed = 1;
   std::filesystem::path texts;  // the text tables' folder; empty: scenes/texts
 };

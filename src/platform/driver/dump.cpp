@@ -135,11 +135,16 @@ Json event_json(const Event& e) {
 
 Json store_json(const Store& store) {
   Json j = Json::object();
+  // The keys come sorted and unique: appended as they are, since operator[] searches the
+  // ordered object's list and would make the dump quadratic in the keys.
+  auto& rows =
+      static_cast<std::vector<std::pair<const std::string, Json>>&>(j.get_ref<Json::object_t&>());
+  rows.reserve(store.values().size());
   for (const auto& [key, value] : store.values()) {
     if (const auto* i = std::get_if<std::int32_t>(&value))
-      j[key] = *i;
+      rows.emplace_back(key, *i);
     else
-      j[key] = number(std::get<float>(value));
+      rows.emplace_back(key, number(std::get<float>(value)));
   }
   return j;
 }
