@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "dump.hpp"
+#include "platform/ads/ad_card.hpp"
 #include "platform/core/object.hpp"
 #include "platform/render/font.hpp"
 #include "platform/scene/scene_file.hpp"
@@ -295,6 +296,38 @@ class TextFit : public test::EngineTest {
 
 TEST_F(TextFit, EveryTextFitsItsBoxInBothLanguagesOnNoMoreLinesThanTheTurkish) {
   for (const char* scene : {"anamenü", "oyun"}) EXPECT_EQ(overflowing(scene), "") << scene;
+}
+
+TEST_F(TextFit, TheAdvertisementCardFitsInBothLanguagesOnNoMoreLinesThanTheTurkish) {
+  using Shown = eng::SimulatedAds::OnScreen;
+  const Shown states[] = {{false, "suzul-gecis", 2.0, false, false},
+                          {false, "suzul-gecis", 0.0, false, true},
+                          {true, "suzul-odullu-devam", 4.0, false, true},
+                          {true, "suzul-odullu-x2", 0.0, true, true}};
+  std::string out;
+  for (const Shown& shown : states) {
+    std::vector<std::vector<eng::AdCardLine>> by_language;
+    for (Language language : eng::kLanguages) {
+      engine().store().set(eng::kLanguageKey, eng::stored_value(language));
+      engine().follow_language();
+      by_language.push_back(eng::ad_card_lines(shown));
+    }
+    for (std::size_t i = 0; i < by_language[0].size(); ++i) {
+      const auto needs = [&](const eng::AdCardLine& line) {
+        eng::TextStyle style;
+        style.pixel_size = line.font_size;
+        return painter_->extent(line.words, style, line.size.x);
+      };
+      const glm::vec2 turkish = needs(by_language[0][i]);
+      for (const auto& lines : by_language) {
+        const eng::AdCardLine& line = lines[i];
+        const glm::vec2 room = needs(line);
+        if (room.x > line.size.x + 0.5f || room.y > line.size.y + 0.5f || room.y > turkish.y + 0.5f)
+          out += "\"" + line.words + "\" needs " + size(room) + " of " + size(line.size) + "\n";
+      }
+    }
+  }
+  EXPECT_EQ(out, "");
 }
 
 // ---- choosing the language
