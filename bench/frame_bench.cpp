@@ -1,4 +1,5 @@
-// Headless frames on the play field, and the time from start to the first frame.
+// Headless frames on the play field, the time from start to the first frame, and a language
+// switch on the menu.
 // Run by hand: cmake --build --preset release --target suzul_bench &&
 // ./build/release/bench/suzul_bench
 #include <benchmark/benchmark.h>
@@ -18,7 +19,10 @@ std::filesystem::path scratch_store() {
 }
 
 eng::EngineOptions options() {
-  return {std::filesystem::path(SUZUL_SOURCE_DIR) / "scenes", scratch_store(), 1};
+  eng::EngineOptions o;
+  o.scenes = std::filesystem::path(SUZUL_SOURCE_DIR) / "scenes";
+  o.store = scratch_store();
+  return o;
 }
 
 constexpr int kTenMinutes = 36000;  // frames at 1/60 s
@@ -72,5 +76,30 @@ void StartToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The settings panel's switch on the whole menu: every text of the scene rewritten, and the
+// frame that follows.
+void LanguageSwitch(benchmark::State& state) {
+  eng::Engine engine(options(), std::make_unique<eng::SimulatedAds>());
+  engine.load_now("anamenü");
+  engine.frame(1.0 / 60.0);
+  bool english = false;
+  for (auto _ : state) {
+    english = !english;
+    engine.store().set(eng::kLanguageKey, english ? 2 : 1);
+    engine.frame(1.0 / 60.0);
+  }
+  eng::events().take();
+}
+BENCHMARK(LanguageSwitch)->Unit(benchmark::kMicrosecond);
+
+// A menu frame with nothing to switch, for comparison.
+void MenuFrame(benchmark::State& state) {
+  eng::Engine engine(options(), std::make_unique<eng::SimulatedAds>());
+  engine.load_now("anamenü");
+  for (auto _ : state) engine.frame(1.0 / 60.0);
+  eng::events().take();
+}
+BENCHMARK(MenuFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,12 +15,14 @@ emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
 cmake --build "$build" --target suzul
 
 rm -rf "$site.tmp" && mkdir -p "$site.tmp/icons"
-cp "$build"/suzul.{js,wasm,data} web/index.html web/manifest.webmanifest web/ads.js "$site.tmp/"
+cp "$build"/suzul.{js,wasm,data} web/ads.js "$site.tmp/"
+# The page and a manifest per language, their words from the text tables beside the scenes.
+read -ra manifests <<<"$(python3 web/page-texts.py . "$site.tmp")"
 for size in 192 512; do
   rsvg-convert -w "$size" -h "$size" art/sprites/ikon.svg -o "$site.tmp/icons/icon-$size.png"
 done
 
-files=(index.html manifest.webmanifest ads.js suzul.js suzul.wasm suzul.data icons/icon-192.png
+files=(index.html "${manifests[@]}" ads.js suzul.js suzul.wasm suzul.data icons/icon-192.png
   icons/icon-512.png)
 # The publisher's advertising (see web/ads.example.json); without one the page shows none.
 ads_config="${SUZUL_ADS_CONFIG:-web/ads.json}"

@@ -48,6 +48,7 @@ class Placement : public test::EngineTest {
     eng::EngineOptions options;
     options.scenes = test::fixtures("ads");
     options.store = dir_ / "store.sqlite";
+    options.texts = test::game_scenes() / "texts";
     engine_ = std::make_unique<eng::Engine>(
         options, std::make_unique<eng::PlacementAds>(std::make_unique<PageApi>(page_)));
   }

@@ -24,7 +24,8 @@ std::unique_ptr<eng::World> load_fixture(const std::string& scene) {
   std::ostringstream text;
   text << in.rdbuf();
   auto world = std::make_unique<eng::World>();
-  eng::build_scene(eng::parse_scene(text.str(), file.string(), scene), *world);
+  eng::build_scene(eng::parse_scene(text.str(), file.string(), scene, &test::game_texts()), *world);
+  eng::show_texts(*world, test::game_texts(), eng::Language::tr);
   return world;
 }
 

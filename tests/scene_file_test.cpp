@@ -81,7 +81,10 @@ breaker = { target = "leaf" }
 rigidbody = { mass = 3, enabled = false }
 )";
   test::TempDir dir;
-  eng::EngineOptions options{test::fixtures("engine"), dir / "s.sqlite", 1};
+  eng::EngineOptions options{.scenes = test::fixtures("engine"),
+                             .store = dir / "s.sqlite",
+                             .seed = 1,
+                             .texts = test::game_scenes() / "texts"};
   eng::Engine engine(options, std::make_unique<eng::SimulatedAds>());
   eng::build_scene(eng::parse_scene(text, "t.toml", "t"), engine.world());
   eng::World& world = engine.world();

@@ -34,6 +34,11 @@ std::filesystem::path game_scenes() {
   return std::filesystem::path(SUZUL_SOURCE_DIR) / "scenes";
 }
 
+const eng::TextTables& game_texts() {
+  static const eng::TextTables tables = eng::TextTables::read(game_scenes() / "texts");
+  return tables;
+}
+
 namespace {
 
 std::string read_all(const std::filesystem::path& file) {
@@ -73,6 +78,7 @@ RunResult run_suzul(const std::string& script, const std::vector<std::string>& a
 void EngineTest::boot(const std::filesystem::path& scenes, std::uint64_t seed) {
   eng::EngineOptions options;
   options.scenes = scenes;
+  if (!std::filesystem::is_directory(scenes / "texts")) options.texts = game_scenes() / "texts";
   options.store = dir_ / "store.sqlite";
   options.seed = seed;
   engine_ = std::make_unique<eng::Engine>(options, std::make_unique<eng::SimulatedAds>());

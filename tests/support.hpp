@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/lang/texts.hpp"
 #include "platform/system/events.hpp"
 
 namespace test {
@@ -25,6 +26,7 @@ class TempDir {
 
 std::filesystem::path fixtures(const std::string& folder);
 std::filesystem::path game_scenes();
+const eng::TextTables& game_texts();  // read once
 
 // Runs the real suzul binary headless on a script; captures stdout, stderr and the exit status.
 struct RunResult {

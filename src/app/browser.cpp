@@ -138,6 +138,7 @@ EMSCRIPTEN_KEEPALIVE const char* suzul_state() {
                               {"time", eng::clock().game_time},
                               {"held", engine.held()},
                               {"ads", app::browser::advertising(engine.ads())},
+                              {"language", eng::code_of(engine.language())},
                               {"busyMs", page.busy_ms},
                               {"worstMs", page.worst_ms},
                               {"character", app::browser::character(engine.world())},

@@ -4,6 +4,7 @@
 
 #include "app/options.hpp"
 #include "app/window.hpp"
+#include "platform/lang/texts.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/store/store.hpp"
 
@@ -13,6 +14,8 @@ int main(int, char** argv) {
   } catch (const eng::SceneError& e) {
     std::cerr << "suzul: " << e.what() << '\n';
   } catch (const eng::StoreError& e) {
+    std::cerr << "suzul: " << e.what() << '\n';
+  } catch (const eng::TextError& e) {
     std::cerr << "suzul: " << e.what() << '\n';
   }
   return 2;

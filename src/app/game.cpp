@@ -29,6 +29,9 @@ std::unique_ptr<eng::AdService> Game::advertising() {
 Game::Game(const Options& options, const char* argv0, bool headless) : data_(data_folder(argv0)) {
   eng::EngineOptions engine_options;
   engine_options.scenes = options.scenes.value_or(data_ / "scenes");
+  // Scenes of a folder without tables of their own (test fixtures) speak the game's.
+  if (!std::filesystem::is_directory(engine_options.scenes / "texts"))
+    engine_options.texts = data_ / "scenes" / "texts";
   // Only without --store: a given path needs no home folder.
   engine_options.store = options.store ? *options.store : eng::default_store_path();
   engine_options.wait_for_store = options.wait;

@@ -5,6 +5,7 @@
 #include "app/headless.hpp"
 #include "app/options.hpp"
 #include "app/window.hpp"
+#include "platform/lang/texts.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/store/store.hpp"
 
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
     std::cerr << "suzul: " << e.what() << '\n';
     return 2;
   } catch (const eng::StoreError& e) {
+    std::cerr << "suzul: " << e.what() << '\n';
+    return 2;
+  } catch (const eng::TextError& e) {
     std::cerr << "suzul: " << e.what() << '\n';
     return 2;
   }

@@ -16,6 +16,7 @@
 #include "platform/ads/ad_card.hpp"
 #include "platform/audio/mixer_sound.hpp"
 #include "platform/input/input.hpp"
+#include "platform/lang/texts.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/system/services.hpp"
 #include "platform/ui/layout.hpp"
@@ -23,6 +24,8 @@
 namespace app {
 
 namespace {
+
+const eng::TextKey kTitle{"genel.ad"};
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
@@ -162,8 +165,9 @@ void frame(Session& s) {
 bool open(Session& s) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const SDL_Point size = starting_size();
-  s.window = SDL_CreateWindow("Süzül", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                              size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  s.window =
+      SDL_CreateWindow(eng::text_of(kTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window)
     s.target =
         SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

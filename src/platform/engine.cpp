@@ -25,9 +25,23 @@ Engine& engine() {
   return *current;
 }
 
+namespace {
+
+TextTables read_texts(const EngineOptions& options) {
+  TextTables tables =
+      TextTables::read(options.texts.empty() ? options.scenes / "texts" : options.texts);
+  check_code_keys(tables);
+  return tables;
+}
+
+}  // namespace
+
 Engine::Engine(EngineOptions options, std::unique_ptr<AdService> ads)
     : options_(std::move(options)),
-      scenes_(options_.scenes),
+      texts_(read_texts(options_)),
+      system_language_(system_language()),
+      language_(system_language_),
+      scenes_(options_.scenes, &texts_),
       world_(std::make_unique<World>()),
       ads_(std::move(ads)) {
   if (current) throw std::logic_error("only one engine runs at a time");
@@ -36,6 +50,7 @@ Engine::Engine(EngineOptions options, std::unique_ptr<AdService> ads)
   reset_program_state();
   store_ = std::make_unique<Store>(options_.store, options_.wait_for_store);
   current = this;
+  follow_language();
 }
 
 Engine::~Engine() {
@@ -85,6 +100,7 @@ void Engine::frame(double dt) {
   world_->sweep(c.game_time);
   in_frame_ = false;
   apply_pending_load();
+  follow_language();  // a choice written to the store shows before this frame is drawn
   keep_store([&] { store_->end_frame(c.unscaled_time); });
 }
 
@@ -201,6 +217,8 @@ void Engine::load_now(const std::string& scene) {
   world_->clear(true);
   scheduler_.drop_stale();
   build_scene(desc, *world_);
+  language_ = wanted_language();
+  show_texts(*world_, texts_, language_);
   scene_ = scene;
   events().add(EventKind::Scene, scene);
 }
@@ -213,6 +231,18 @@ void Engine::restart(bool crash) {
   store_.reset();  // a normal quit commits everything here
   reset_program_state();
   store_ = std::make_unique<Store>(options_.store, options_.wait_for_store);
+  follow_language();
+}
+
+Language Engine::wanted_language() const {
+  return chosen_language(store_->get(kLanguageKey)).value_or(system_language_);
+}
+
+void Engine::follow_language() {
+  const Language wanted = wanted_language();
+  if (wanted == language_) return;
+  language_ = wanted;
+  show_texts(*world_, texts_, language_);
 }
 
 // ---- what game code uses

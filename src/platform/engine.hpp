@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/core/world.hpp"
+#include "platform/lang/texts.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/store/store.hpp"
 #include "platform/time/routine.hpp"
@@ -30,6 +31,7 @@ struct EngineOptions {
   std::filesystem::path store;
   bool wait_for_store = false;  // while another game owns it, instead of failing
   std::uint64_t seed = 1;
+  std::filesystem::path texts;  // the text tables' folder; empty: scenes/texts
 };
 
 class Engine {
@@ -70,6 +72,11 @@ class Engine {
   // The advertising service behind eng::ads().
   AdService& ads() { return *ads_; }
 
+  const TextTables& texts() const { return texts_; }
+  Language language() const { return language_; }
+  // Shows every text in the stored language, else the system's, when that is not the one shown.
+  void follow_language();
+
   World& world() { return *world_; }
   Store& store() { return *store_; }
   Scheduler& scheduler() { return scheduler_; }
@@ -83,8 +90,12 @@ class Engine {
   void reset_program_state();
   void deliver_queued_contacts();
   void keep_store(const std::function<void()>& step);
+  Language wanted_language() const;
 
   EngineOptions options_;
+  TextTables texts_;
+  Language system_language_;
+  Language language_;
   SceneLibrary scenes_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Store> store_;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/lang/texts.hpp"
 #include "platform/store/store.hpp"
 #include "state/roster.hpp"
 
@@ -22,6 +23,7 @@ inline constexpr IntKey karakteracdı{"karakteracdı"};
 inline constexpr IntKey silahalındı1{"silahalındı1"};
 inline constexpr IntKey silahsecdik1{"silahsecdik1"};
 inline constexpr IntKey muted{"muted"};
+inline constexpr IntKey dil = eng::kLanguageKey;  // the player's language; 0: the system's
 
 // One key per roster character, in roster order.
 using RosterKeys = std::array<IntKey, state::kRosterSize>;

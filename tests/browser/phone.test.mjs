@@ -111,8 +111,9 @@ async function until(page, what, test, timeout = 20000) {
     await page.waitForTimeout(50);
   }
 }
+// A button by the operation it runs, or by its object's name where several run one operation.
 const button = (s, operation) => {
-  const b = s.buttons.find((x) => x.operation === operation);
+  const b = s.buttons.find((x) => x.operation === operation || x.name === operation);
   assert.ok(b, `no shown button runs ${operation}; shown: ${s.buttons.map((x) => x.operation).join(', ')}`);
   return b;
 };
@@ -242,6 +243,32 @@ test('the game on a phone', async (t) => {
       const frames = (await until(page, 'the exit line', () => lines.some((l) => l.includes('cıktı')))).frames;
       await page.waitForTimeout(300);
       assert.ok((await state(page)).frames > frames, 'the page goes on after an exit');
+    });
+
+    await t.test('the phone\'s language until the player picks one, kept through a reload', async () => {
+      await page.goto(server.url);
+      let s = await menu(page);
+      const pageLanguage = () => page.evaluate(async () => {
+        const link = document.getElementById('manifest');
+        const manifest = await (await fetch(link.href)).json();
+        return [document.documentElement.lang, manifest.lang, manifest.description];
+      });
+      assert.equal(s.language, 'en', 'an English phone gets English');
+      assert.deepEqual(await pageLanguage(), ['en', 'en', 'Tap, glide, silence the guns!']);
+      await tap(page, s, 'setingspanel.settingsac');
+      s = await until(page, 'the settings', (x) => x.buttons.some((b) => b.name === 'türkçetuşu'));
+      await tap(page, s, 'türkçetuşu');
+      s = await until(page, 'Turkish', (x) => x.language === 'tr');
+      assert.equal(s.store.dil, 1, 'the choice is kept under its own key');
+      assert.equal(s.scene, 'anamenü');
+      await page.waitForTimeout(300);
+      await page.screenshot({ path: path.join(shots, 'settings-tr.png') });
+      await page.reload();
+      s = await menu(page);
+      assert.equal(s.language, 'tr', 'a reload keeps the choice');
+      assert.deepEqual(await pageLanguage(), ['tr', 'tr', 'Dokun, süzül, silahları sustur!']);
+      await page.waitForTimeout(1500);
+      await page.screenshot({ path: path.join(shots, 'menu-tr.png') });
     });
 
     await t.test('a purchase lasts through a reload and a killed browser', async () => {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "platform/lang/texts.hpp"
 #include "platform/ui/layout.hpp"
 
 namespace eng {
@@ -29,25 +31,59 @@ SDL_FRect on_output(glm::vec2 center, glm::vec2 size, glm::vec2 output) {
           output.y * 0.5f - (center.y + size.y * 0.5f) * s, size.x * s, size.y * s};
 }
 
+constexpr float kCloseY = -470.0f;
+constexpr glm::vec2 kCloseSize{620.0f, 150.0f};
+
 double length_of(const SimulatedAds::OnScreen& shown) {
   return shown.rewarded ? SimulatedAds::kRewardSeconds : SimulatedAds::kInterstitialCloseAfter;
 }
 
-const char* close_label(const SimulatedAds::OnScreen& shown) {
-  return shown.rewarded && !shown.earned ? "Ödülsüz kapat" : "Kapat";
+const TextKey kTitle{"reklam.baslik"};
+const TextKey kRewardedKind{"reklam.odulluvideo"};
+const TextKey kInterstitialKind{"reklam.gecis"};
+const TextKey kTestAd{"reklam.deneme"};
+const TextKey kWatchToEnd{"reklam.sonunakadar"};
+const TextKey kEarned{"reklam.odulkazanildi"};
+const TextKey kCloseSoon{"reklam.birazdan"};
+const TextKey kOver{"reklam.bitti"};
+const TextKey kClose{"reklam.kapat"};
+const TextKey kCloseUnrewarded{"reklam.odulsuzkapat"};
+
+const TextKey& close_label(const SimulatedAds::OnScreen& shown) {
+  return shown.rewarded && !shown.earned ? kCloseUnrewarded : kClose;
 }
 
-const char* status_line(const SimulatedAds::OnScreen& shown) {
-  if (shown.rewarded)
-    return shown.earned ? "Ödül kazanıldı!" : "Ödül için videoyu sonuna kadar izle";
-  return shown.closable ? "Reklam bitti" : "Birazdan kapatabilirsin";
+const TextKey& status_line(const SimulatedAds::OnScreen& shown) {
+  if (shown.rewarded) return shown.earned ? kEarned : kWatchToEnd;
+  return shown.closable ? kOver : kCloseSoon;
 }
 
 }  // namespace
 
+std::vector<AdCardLine> ad_card_lines(const SimulatedAds::OnScreen& shown) {
+  std::vector<AdCardLine> lines{
+      {text_of(kTitle), 150.0f, 470.0f, {900.0f, 200.0f}, kWhite},
+      {text_of(shown.rewarded ? kRewardedKind : kInterstitialKind),
+       60.0f,
+       330.0f,
+       {900.0f, 90.0f},
+       kDim},
+      {text_of(kTestAd) + " · " + shown.unit, 36.0f, 250.0f, {900.0f, 60.0f}, kDim},
+      {text_of(status_line(shown)),
+       52.0f,
+       -150.0f,
+       {900.0f, 130.0f},
+       shown.earned ? kGreen : kDim}};
+  if (const int seconds = static_cast<int>(std::ceil(shown.seconds_left)); seconds > 0)
+    lines.push_back({std::to_string(seconds), 240.0f, 40.0f, {600.0f, 280.0f}, kWhite});
+  if (shown.closable)
+    lines.push_back({text_of(close_label(shown)), 60.0f, kCloseY, kCloseSize, kWhite});
+  return lines;
+}
+
 std::optional<SDL_FRect> ad_close_button(const SimulatedAds::OnScreen& shown, glm::vec2 output) {
   if (!shown.closable) return std::nullopt;
-  return on_output({0.0f, -470.0f}, {620.0f, 150.0f}, output);
+  return on_output({0.0f, kCloseY}, kCloseSize, output);
 }
 
 void release_on_ad(SimulatedAds& ads, glm::vec2 pixel, glm::vec2 output) {
@@ -68,7 +104,7 @@ void AdCard::fill(SDL_FRect box, SDL_Color color) {
   SDL_RenderFillRectF(target_, &box);
 }
 
-void AdCard::write(const char* text, float size, SDL_Color color, SDL_FRect box) {
+void AdCard::write(std::string_view text, float size, SDL_Color color, SDL_FRect box) {
   TextStyle style;
   style.pixel_size = size * scale_;
   style.color = color;
@@ -86,23 +122,15 @@ void AdCard::draw(const SimulatedAds& ads) {
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
   fill({0.0f, 0.0f, output.x, output.y}, kBackdrop);
   fill(at(0.0f, {940.0f, 1400.0f}), kCard);
-  write("Reklam", 150.0f, kWhite, at(470.0f, {900.0f, 200.0f}));
-  write(shown->rewarded ? "Ödüllü video" : "Geçiş reklamı", 60.0f, kDim,
-        at(330.0f, {900.0f, 90.0f}));
-  write(("Deneme reklamı · " + shown->unit).c_str(), 36.0f, kDim, at(250.0f, {900.0f, 60.0f}));
-  const int seconds = static_cast<int>(std::ceil(shown->seconds_left));
-  if (seconds > 0)
-    write(std::to_string(seconds).c_str(), 240.0f, kWhite, at(40.0f, {600.0f, 280.0f}));
-  write(status_line(*shown), 52.0f, shown->earned ? kGreen : kDim, at(-150.0f, {900.0f, 90.0f}));
   const float done = 1.0f - static_cast<float>(shown->seconds_left / length_of(*shown));
   SDL_FRect track = at(-260.0f, {700.0f, 36.0f});
   fill(track, kTrack);
   track.w *= std::clamp(done, 0.0f, 1.0f);
   fill(track, kProgress);
-  if (const auto button = ad_close_button(*shown, output)) {
+  if (const auto button = ad_close_button(*shown, output))
     fill(*button, shown->rewarded && !shown->earned ? kGrey : kGreen);
-    write(close_label(*shown), 60.0f, kWhite, *button);
-  }
+  for (const AdCardLine& line : ad_card_lines(*shown))
+    write(line.words, line.font_size, line.color, at(line.y, line.size));
   text_.end_frame();
 }
 

@@ -3,7 +3,11 @@
 // "Reklam" card, its countdown, and a close button once one is offered.
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include <SDL2/SDL_pixels.h>
 #include <SDL2/SDL_rect.h>
 #include <glm/vec2.hpp>
 
@@ -22,12 +26,24 @@ class AdCard {
 
  private:
   void fill(SDL_FRect box, SDL_Color color);
-  void write(const char* text, float size, SDL_Color color, SDL_FRect box);
+  void write(std::string_view text, float size, SDL_Color color, SDL_FRect box);
 
   SDL_Renderer* target_;
   TextPainter text_;
   float scale_ = 1.0f;
 };
+
+// A line of words on the card, on the 1080×1920 reference canvas: its box's centre height and
+// size, its em size and colour.
+struct AdCardLine {
+  std::string words;
+  float font_size;
+  float y;
+  glm::vec2 size;
+  SDL_Color color;
+};
+// Every line of the card for what is on screen, in the language shown.
+std::vector<AdCardLine> ad_card_lines(const SimulatedAds::OnScreen& shown);
 
 // The close button of what is on screen, in output pixels; none while it cannot be closed.
 std::optional<SDL_FRect> ad_close_button(const SimulatedAds::OnScreen& shown, glm::vec2 output);

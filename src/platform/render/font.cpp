@@ -330,6 +330,17 @@ const std::vector<TextLine>& TextPainter::wrap(std::string_view text, const Text
   return impl_->lines;
 }
 
+glm::vec2 TextPainter::extent(std::string_view text, const TextStyle& style, float width) {
+  Atlas* atlas = impl_->atlas(style);
+  if (!atlas || text.empty()) return {0.0f, 0.0f};
+  const float fit = std::max(1.0f, style.pixel_size / static_cast<float>(kLargestBake));
+  impl_->wrap(*atlas, text, width / fit);
+  float widest = 0.0f;
+  for (const TextLine& line : impl_->lines) widest = std::max(widest, line.width);
+  const float line_height = atlas->face().line_height * static_cast<float>(atlas->size());
+  return glm::vec2(widest, line_height * static_cast<float>(impl_->lines.size())) * fit;
+}
+
 void TextPainter::draw(std::string_view text, const TextStyle& style, glm::vec2 center,
                        glm::vec2 size, float zoom) {
   Atlas* atlas = impl_->atlas(style);

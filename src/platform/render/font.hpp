@@ -45,6 +45,9 @@ class TextPainter {
             float zoom = 1.0f);
   // The lines `text` wraps into at `width` pixels (no limit at 0 or less).
   const std::vector<TextLine>& wrap(std::string_view text, const TextStyle& style, float width);
+  // The room `text` takes when drawn in a box `width` pixels wide: its widest line, and its
+  // lines' height.
+  glm::vec2 extent(std::string_view text, const TextStyle& style, float width);
   // Lets go of atlases unused for many frames.
   void end_frame();
 

@@ -11,6 +11,8 @@
 #include "platform/core/field_value.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
+#include "platform/lang/texts.hpp"
+#include "platform/ui/widgets.hpp"
 
 namespace eng {
 
@@ -27,7 +29,10 @@ namespace {
 // Reads one file; every problem leaves through fail() with the file and line.
 class Parser {
  public:
-  Parser(const std::string& file, const std::string& name) : file_(file) { desc_.name = name; }
+  Parser(const std::string& file, const std::string& name, const TextTables* texts)
+      : file_(file), texts_(texts) {
+    desc_.name = name;
+  }
 
   SceneDesc run(std::string_view text) {
     toml::table root;
@@ -156,6 +161,7 @@ class Parser {
       case FieldKind::Sprite:
         if (!node.is_string()) wrong();
         fields.push_back({&field, *node.value<std::string>()});
+        check_text_key(field, *node.value<std::string>(), line);
         break;
       case FieldKind::Vec2:
         fields.push_back({&field, glm::vec2(vector_of(node, field.name, false))});
@@ -171,6 +177,13 @@ class Parser {
         break;
       }
     }
+  }
+
+  void check_text_key(const FieldInfo& field, const std::string& key, int line) const {
+    if (!texts_ || key.empty() || &field != Text::class_info->field("key") || texts_->has(key))
+      return;
+    fail(line, "no text \"" + key + "\" in " + texts_->file(Language::tr) + " and " +
+                   texts_->file(Language::en));
   }
 
   std::string string_of(const toml::node& node, const std::string& key) const {
@@ -247,6 +260,7 @@ class Parser {
   }
 
   std::string file_;
+  const TextTables* texts_;
   SceneDesc desc_;
   std::vector<PendingRef> refs_;
   std::vector<PendingParent> parents_;
@@ -266,8 +280,9 @@ FieldValue to_field_value(const SceneDesc::Value& value, const std::vector<Objec
 
 }  // namespace
 
-SceneDesc parse_scene(std::string_view text, const std::string& file, const std::string& name) {
-  return Parser(file, name).run(text);
+SceneDesc parse_scene(std::string_view text, const std::string& file, const std::string& name,
+                      const TextTables* texts) {
+  return Parser(file, name, texts).run(text);
 }
 
 void build_scene(const SceneDesc& desc, World& world) {
@@ -295,7 +310,8 @@ void build_scene(const SceneDesc& desc, World& world) {
     if (desc.objects[i].parent < 0 && !desc.objects[i].is_template) world.enter_scene(*built[i]);
 }
 
-SceneLibrary::SceneLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {}
+SceneLibrary::SceneLibrary(std::filesystem::path folder, const TextTables* texts)
+    : folder_(std::move(folder)), texts_(texts) {}
 
 std::filesystem::path SceneLibrary::file_of(const std::string& scene) const {
   return folder_ / (scene + ".toml");
@@ -317,7 +333,7 @@ const SceneDesc& SceneLibrary::get(const std::string& scene) {
   if (!in) throw SceneError(file.string() + ":1: cannot read the scene file");
   std::ostringstream text;
   text << in.rdbuf();
-  return cache_.emplace(scene, parse_scene(text.str(), file.string(), scene)).first->second;
+  return cache_.emplace(scene, parse_scene(text.str(), file.string(), scene, texts_)).first->second;
 }
 
 void SceneLibrary::build(const std::string& scene, World& world) {

@@ -19,6 +19,7 @@
 namespace eng {
 
 class World;
+class TextTables;
 
 struct SceneError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -55,11 +56,13 @@ struct SceneDesc {
 // Euler angles in degrees, applied z first, then x, then y.
 glm::quat euler_degrees(glm::vec3 angles);
 
-SceneDesc parse_scene(std::string_view text, const std::string& file, const std::string& name);
+// With `texts`, every text key the scene names must be in the tables.
+SceneDesc parse_scene(std::string_view text, const std::string& file, const std::string& name,
+                      const TextTables* texts = nullptr);
 
 class SceneLibrary {
  public:
-  explicit SceneLibrary(std::filesystem::path folder);
+  explicit SceneLibrary(std::filesystem::path folder, const TextTables* texts = nullptr);
   std::filesystem::path file_of(const std::string& scene) const;
   bool exists(const std::string& scene) const;
   const SceneDesc& get(const std::string& scene);  // read and checked once, then kept
@@ -69,6 +72,7 @@ class SceneLibrary {
 
  private:
   std::filesystem::path folder_;
+  const TextTables* texts_;
   std::map<std::string, SceneDesc, std::less<>> cache_;
 };
 

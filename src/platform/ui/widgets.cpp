@@ -4,8 +4,13 @@
 
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
+#include "platform/lang/texts.hpp"
 
 namespace eng {
+
+void Text::fields_changed() {
+  if (!key.empty()) show_key(*this, key);
+}
 
 void Button::click() {
   if (operation.empty()) return;

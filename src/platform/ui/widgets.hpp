@@ -24,17 +24,21 @@ class Rect : public Behaviour<Rect> {
   static void describe(Fields<Rect>& f) { f("anchor", &Rect::anchor)("size", &Rect::size); }
 };
 
+// With a `key`, the words come from the text tables in the language shown, and `text` holds them
+// as the player sees them; without one, the code writes `text` (numbers).
 class Text : public Behaviour<Text> {
  public:
+  std::string key;
   std::string text;
   float font_size = 64.0f;
   std::string color = "#ffffff";
   std::string align = "center";  // left, center, right
   bool bold = true;
   static void describe(Fields<Text>& f) {
-    f("text", &Text::text)("font_size", &Text::font_size)("color", &Text::color)(
+    f("key", &Text::key)("text", &Text::text)("font_size", &Text::font_size)("color", &Text::color)(
         "align", &Text::align)("bold", &Text::bold);
   }
+  void fields_changed() override;  // a key set from outside shows at once
 };
 
 // A picture on the interface; `fill` below 1 shows only that share of it (clamped to 0..1).
