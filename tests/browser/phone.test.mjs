@@ -153,6 +153,21 @@ const show = (page) => page.evaluate(() => {
   document.dispatchEvent(new Event('visibilitychange'));
 });
 const storeOf = (json) => Object.assign({}, json.int, json.float);
+// Even were its frames to go on, a change in a tab taken over from is never written: `owner`
+// keeps its store.
+async function changeWhenStopped(stopped, owner, lines) {
+  const held = (await state(owner)).store;
+  await stopped.evaluate(() => { window.Module.resumeMainLoop(); document.getElementById('store-owner').style.display = 'none'; });
+  await tap(stopped, await state(stopped), 'setingspanel.settingsac');
+  const s = await until(stopped, 'the settings', (x) => x.buttons.some((b) => b.operation === 'müzikbutton.pausemusic'));
+  await tap(stopped, s, 'müzikbutton.pausemusic');
+  await until(stopped, 'the switch', (x) => (x.store.muted || 0) !== (held.muted || 0));
+  await stopped.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+  await stopped.waitForTimeout(300);
+  assert.deepEqual(storeOf(await kept(owner)), held, 'the stopped tab overwrites nothing');
+  assert.ok(lines.some((l) => l.includes('taken over by another tab')), `the stopped tab says why: ${lines.join(' | ')}`);
+  await stopped.evaluate(() => { document.getElementById('store-owner').style.display = ''; });
+}
 
 test('the game on a phone', async (t) => {
   const server = await serve();
@@ -309,16 +324,7 @@ test('the game on a phone', async (t) => {
       assert.deepEqual(storeOf(await kept(second)), bought, 'the purchase is saved');
       assert.equal((await state(page)).frames, frames, 'the first tab draws no more frames');
 
-      // Even were its frames to go on, a change in the first tab is never written.
-      await page.evaluate(() => { window.Module.resumeMainLoop(); document.getElementById('store-owner').style.display = 'none'; });
-      await tap(page, await state(page), 'setingspanel.settingsac');
-      s = await until(page, 'the settings', (x) => x.buttons.some((b) => b.operation === 'müzikbutton.pausemusic'));
-      await tap(page, s, 'müzikbutton.pausemusic');
-      await until(page, 'the switch', (x) => (x.store.muted || 0) !== (bought.muted || 0));
-      await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
-      await page.waitForTimeout(300);
-      assert.deepEqual(storeOf(await kept(second)), bought, 'the first tab overwrites nothing');
-      assert.ok(first.some((l) => l.includes('taken over by another tab')), `the first tab says why: ${first.join(' | ')}`);
+      await changeWhenStopped(page, second, first);
 
       // Taking it back: the first tab reloads as the owner and the second stops.
       await page.evaluate(() => { document.getElementById('store-owner').style.display = ''; });
@@ -327,6 +333,26 @@ test('the game on a phone', async (t) => {
       assert.deepEqual(s.store, bought, 'the first tab, taken back, has the second one\'s purchase');
       await second.locator('#store-owner[data-state="taken"]').waitFor();
       await second.close();
+    });
+
+    await t.test('a tab that does not answer has the game taken from it all the same', async () => {
+      await page.goto(server.url + 'seed');
+      const deaf = await context.newPage();
+      await deaf.addInitScript(() => { delete window.BroadcastChannel; });
+      const lines = [];
+      deaf.on('console', (m) => lines.push(m.text()));
+      await deaf.goto(server.url);
+      await menu(deaf);
+      await page.goto(server.url);
+      await page.locator('#store-owner[data-state="elsewhere"]').waitFor();
+      const asked = Date.now();
+      await page.locator('#store-owner button').tap();
+      const s = await menu(page);
+      console.log(`measured: a tab that does not answer loses the game after ${Date.now() - asked} ms`);
+      assert.equal(s.store.para, 50000, 'the store is read');
+      await deaf.locator('#store-owner[data-state="taken"]').waitFor();
+      await changeWhenStopped(deaf, page, lines);
+      await deaf.close();
     });
 
     await t.test('a value no game writes reads as missing, says why, and keeps the rest and a copy', async () => {
