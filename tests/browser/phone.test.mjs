@@ -332,6 +332,16 @@ test('the game on a phone', async (t) => {
       s = await menu(page);
       assert.deepEqual(s.store, bought, 'the first tab, taken back, has the second one\'s purchase');
       await second.locator('#store-owner[data-state="taken"]').waitFor();
+
+      // Asked in the middle of a run, the owner pauses it and saves before it lets go.
+      await tap(page, s, 'play.playy');
+      await until(page, 'a run with its character', (x) => x.scene === 'oyun' && x.character);
+      await page.touchscreen.tap(195, 600);
+      await Promise.all([second.waitForNavigation(), second.locator('#store-owner button').tap()]);
+      s = await menu(second);
+      const left = await state(page);
+      assert.equal(left.timeScale, 0, 'the run is paused');
+      assert.deepEqual(s.store, left.store, 'the new owner reads all the old one had');
       await second.close();
     });
 
