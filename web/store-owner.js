@@ -69,9 +69,7 @@
   function own() {
     owning = true;
     storage('localStorage', (s) => s.setItem(ownerMark, me));
-    if (panel) panel.remove();
-    panel = null;
-    becomeOwner();
+    playAnyway();
   }
 
   function stop(save) {
@@ -99,7 +97,16 @@
       held = true;
       own();
       return new Promise((release) => { letGo = release; });
-    }).catch(() => { if (held) stop(false); });  // stolen; or given up before it came
+    }).catch((error) => {
+      if (held) stop(false);  // stolen
+      else if (error && error.name !== 'AbortError') playAnyway();  // no lock to be had here
+    });
+  }
+
+  function playAnyway() {
+    if (panel) panel.remove();
+    panel = null;
+    becomeOwner();
   }
 
   function queue() {
@@ -128,7 +135,7 @@
   }
 
   function claim() {
-    if (!locks) return becomeOwner();
+    if (!locks) return becomeOwner();  // as before: every tab plays
     addRunDependency('suzul-store-owner');
     Module['suzulStoreOwner'].then(() => removeRunDependency('suzul-store-owner'));
     if (storage('sessionStorage', (s) => s.getItem(takeBackMark))) {
