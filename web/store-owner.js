@@ -79,6 +79,7 @@
     }
     stopped = true;
     owning = false;
+    if (!Module['calledRun']) addRunDependency('suzul-store-stopped');  // asked while still loading
     try { Module['pauseMainLoop'](); } catch (e) {}
     const sound = Module['SDL2'] && Module['SDL2'].audioContext;
     if (sound) sound.suspend();
