@@ -34,6 +34,11 @@
 
   function load() {
     addRunDependency('suzul-store-copy');
+    // Only the tab that owns the store may bring a copy back (web/store-owner.js).
+    (Module['suzulStoreOwner'] || Promise.resolve()).then(open);
+  }
+
+  function open() {
     const finish = () => removeRunDependency('suzul-store-copy');
     let request;
     try {
@@ -48,7 +53,8 @@
       takeNewer((newer) => {
         try {
           // No destructuring here: emscripten 3.1.6's minifier breaks it.
-          newer.forEach((row) => window.localStorage.setItem(row[0], row[1]));
+          const writable = Module['suzulStoreWritable'];
+          if (!writable || writable()) newer.forEach((row) => window.localStorage.setItem(row[0], row[1]));
         } catch (e) {
         }
         finish();

@@ -21,6 +21,9 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
 const storeItem = 'suzul:/home/web_user/.local/share/suzul/store.sqlite';
 const damaged = '{"para": 12, "not the game';
 const rich = { 'suzul-store': 1, int: {}, float: { para: 50000, 'elmaslarımız': 500 } };
+// One value of each kind no game writes, among good ones; SAVED becomes the time of the seed.
+const badValues = '{"suzul-store":1,"saved":SAVED,"int":{"karakter1":5000000000,"skor":3,"yazı":"on"},' +
+  '"float":{"para":1e300,"elmas":12.5,"sonsuz":"Infinity","boş":null}}';
 
 const standIn = fs.readFileSync(new URL('./adbreak-stand-in.js', import.meta.url));
 
@@ -34,6 +37,12 @@ function serve(ads = null) {
       response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
       return response.end(`<script>localStorage.setItem(${JSON.stringify(storeItem)},
         JSON.stringify(Object.assign(${JSON.stringify(rich)}, { saved: Date.now() })));</script>`);
+    }
+    if (url.pathname === '/bad-values') {  // and no second copy
+      response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+      return response.end(`<script>localStorage.setItem(${JSON.stringify(storeItem)},
+          ${JSON.stringify(badValues)}.replace('SAVED', Date.now()));
+        indexedDB.deleteDatabase('suzul').onsuccess = () => { document.title = 'done'; };</script>`);
     }
     if (url.pathname === '/damage') {  // a store that is not the game's, and no second copy
       response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
@@ -66,7 +75,7 @@ function serve(ads = null) {
 const elsewhere = [];
 async function launch(profile) {
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium', headless: true, ...phone,
+    executablePath: '/usr/bin/chromium', headless: true, ...phone, locale: 'tr-TR',
     // No name resolves but this machine's: a link the game opens goes nowhere.
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       '--autoplay-policy=document-user-activation-required',  // as on phones: no sound before a tap
@@ -145,6 +154,21 @@ const show = (page) => page.evaluate(() => {
   document.dispatchEvent(new Event('visibilitychange'));
 });
 const storeOf = (json) => Object.assign({}, json.int, json.float);
+// Even were its frames to go on, a change in a tab taken over from is never written: `owner`
+// keeps its store.
+async function changeWhenStopped(stopped, owner, lines) {
+  const held = (await state(owner)).store;
+  await stopped.evaluate(() => { window.Module.resumeMainLoop(); document.getElementById('store-owner').style.display = 'none'; });
+  await tap(stopped, await state(stopped), 'setingspanel.settingsac');
+  const s = await until(stopped, 'the settings', (x) => x.buttons.some((b) => b.operation === 'müzikbutton.pausemusic'));
+  await tap(stopped, s, 'müzikbutton.pausemusic');
+  await until(stopped, 'the switch', (x) => (x.store.muted || 0) !== (held.muted || 0));
+  await stopped.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+  await stopped.waitForTimeout(300);
+  assert.deepEqual(storeOf(await kept(owner)), held, 'the stopped tab overwrites nothing');
+  assert.ok(lines.some((l) => l.includes('taken over by another tab')), `the stopped tab says why: ${lines.join(' | ')}`);
+  await stopped.evaluate(() => { document.getElementById('store-owner').style.display = ''; });
+}
 
 test('the game on a phone', async (t) => {
   const server = await serve();
@@ -293,6 +317,102 @@ test('the game on a phone', async (t) => {
       await page.goto(server.url);
       s = await menu(page);
       assert.deepEqual(s.store, bought, 'a killed browser keeps them too');
+    });
+
+    await t.test('a second tab says the game is open elsewhere; taking it over stops the first', async () => {
+      await page.goto(server.url + 'seed');
+      await page.goto(server.url);
+      await menu(page);
+      const first = [];
+      page.on('console', (m) => first.push(m.text()));
+      const second = await context.newPage();
+      await second.goto(server.url);
+      const asking = second.locator('#store-owner[data-state="elsewhere"]');
+      await asking.waitFor();
+      assert.match(await asking.innerText(), /Süzül başka bir sekmede açık\./);
+      assert.equal(await state(second), null, 'the second tab does not start the game');
+      await second.screenshot({ path: path.join(shots, 'tab-elsewhere.png') });
+
+      await second.locator('#store-owner button').tap();
+      let s = await menu(second);
+      assert.equal(s.store.para, 50000, 'the second tab reads what the first saved');
+      const stopped = page.locator('#store-owner[data-state="taken"]');
+      await stopped.waitFor();
+      assert.match(await stopped.innerText(), /Oyun başka bir sekmede açıldı\./);
+      await page.screenshot({ path: path.join(shots, 'tab-taken.png') });
+      const frames = (await state(page)).frames;
+
+      await tap(second, s, 'anamenukontrlo.characterpanelac');
+      s = await until(second, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
+      await tap(second, s, 'deneme.satınal');
+      await until(second, 'the purchase', (x) => x.store.para < 50000);
+      await page.waitForTimeout(300);
+      const bought = (await state(second)).store;
+      assert.deepEqual(storeOf(await kept(second)), bought, 'the purchase is saved');
+      assert.equal((await state(page)).frames, frames, 'the first tab draws no more frames');
+
+      await changeWhenStopped(page, second, first);
+
+      // Taking it back: the first tab reloads as the owner and the second stops.
+      await page.evaluate(() => { document.getElementById('store-owner').style.display = ''; });
+      await Promise.all([page.waitForNavigation(), page.locator('#store-owner button').tap()]);
+      s = await menu(page);
+      assert.deepEqual(s.store, bought, 'the first tab, taken back, has the second one\'s purchase');
+      await second.locator('#store-owner[data-state="taken"]').waitFor();
+
+      // Asked in the middle of a run, the owner pauses it and saves before it lets go.
+      await tap(page, s, 'play.playy');
+      await until(page, 'a run with its character', (x) => x.scene === 'oyun' && x.character);
+      await page.touchscreen.tap(195, 600);
+      await Promise.all([second.waitForNavigation(), second.locator('#store-owner button').tap()]);
+      s = await menu(second);
+      const left = await state(page);
+      assert.equal(left.timeScale, 0, 'the run is paused');
+      assert.deepEqual(s.store, left.store, 'the new owner reads all the old one had');
+      await second.close();
+    });
+
+    await t.test('a tab that does not answer has the game taken from it all the same', async () => {
+      await page.goto(server.url + 'seed');
+      const deaf = await context.newPage();
+      await deaf.addInitScript(() => { delete window.BroadcastChannel; });
+      const lines = [];
+      deaf.on('console', (m) => lines.push(m.text()));
+      await deaf.goto(server.url);
+      await menu(deaf);
+      await page.goto(server.url);
+      await page.locator('#store-owner[data-state="elsewhere"]').waitFor();
+      const asked = Date.now();
+      await page.locator('#store-owner button').tap();
+      const s = await menu(page);
+      console.log(`measured: a tab that does not answer loses the game after ${Date.now() - asked} ms`);
+      assert.equal(s.store.para, 50000, 'the store is read');
+      await deaf.locator('#store-owner[data-state="taken"]').waitFor();
+      await changeWhenStopped(deaf, page, lines);
+      await deaf.close();
+    });
+
+    await t.test('a value no game writes reads as missing, says why, and keeps the rest and a copy', async () => {
+      const lines = [];
+      page.on('console', (m) => lines.push(m.text()));
+      await page.goto(server.url + 'bad-values');
+      await page.waitForFunction(() => document.title === 'done');
+      const original = await page.evaluate((item) => localStorage.getItem(item), storeItem);
+      await page.goto(server.url);
+      await menu(page);
+      await page.waitForTimeout(300);
+      const s = await state(page);
+      assert.deepEqual([s.store.skor, s.store.elmas], [3, 12.5], 'every good value is kept');
+      for (const key of ['karakter1', 'yazı', 'para', 'sonsuz', 'boş']) assert.equal(s.store[key], undefined, `${key} reads as missing`);
+      assert.deepEqual(storeOf(await kept(page)), s.store, 'the bad values leave the storage');
+      const notice = lines.find((l) => l.includes('read as missing')) || '';
+      for (const why of ['"karakter1" = 5000000000 is beyond a 32-bit whole number', '"para" = 1e+300 is beyond a 32-bit float',
+        '"yazı" = "on" is no number', '"sonsuz" = "Infinity" is no number', '"boş" = null is null'])
+        assert.ok(notice.includes(why), `the message names ${why}: ${notice}`);
+      const copies = await page.evaluate((item) => Object.keys(localStorage)
+        .filter((k) => k.startsWith(item + '.bad-values-')).map((k) => localStorage.getItem(k)), storeItem);
+      assert.deepEqual(copies, [original], 'the original text is kept aside');
+      assert.ok(notice.includes('.bad-values-'), 'the message says where the copy is');
     });
 
     await t.test('a damaged store is moved aside untouched and the game starts empty', async () => {

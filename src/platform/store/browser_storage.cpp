@@ -1,18 +1,23 @@
 #include "platform/store/browser_storage.hpp"
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "platform/store/store_file.hpp"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
-// localStorage can throw (private modes, quotas); both calls turn that into a plain answer.
+// localStorage can throw (private modes, quotas); both calls turn that into a plain answer. A tab
+// that another took the game over from writes nothing (web/store-owner.js): 2.
 // clang-format off
 EM_JS(char*, suzul_storage_get, (const char* item), {
   let text = null;
@@ -27,6 +32,7 @@ EM_JS(char*, suzul_storage_get, (const char* item), {
   return copy;
 });
 EM_JS(int, suzul_storage_set, (const char* item, const char* text), {
+  if (Module.suzulStoreWritable && !Module.suzulStoreWritable()) return 2;
   try {
     const key = UTF8ToString(item);
     const value = text ? UTF8ToString(text) : null;
@@ -62,8 +68,10 @@ std::optional<std::string> read_item(const std::string& item) {
 }
 
 void write_item(const std::string& item, const char* text) {
-  if (!suzul_storage_set(item.c_str(), text))
-    throw StoreError("store: the browser refused to keep " + item);
+  const int kept = suzul_storage_set(item.c_str(), text);
+  if (kept == 2)
+    throw StoreInUse("store: the game was taken over by another tab; this one writes nothing more");
+  if (!kept) throw StoreError("store: the browser refused to keep " + item);
 }
 
 }  // namespace
@@ -84,30 +92,55 @@ std::string store_json(const StoreValues& values) {
       .dump();
 }
 
-std::optional<StoreValues> parse_store_json(const std::string& text) {
-  const nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!root.is_object() || root.value(kMark, 0) != kVersion) return std::nullopt;
-  const auto ints = root.find("int"), floats = root.find("float");
-  if (ints == root.end() || floats == root.end() || !ints->is_object() || !floats->is_object())
-    return std::nullopt;
-  StoreValues values;
-  for (const auto& [key, value] : ints->items()) {
-    if (!value.is_number_integer()) return std::nullopt;
-    values.emplace(key, value.get<std::int32_t>());
+namespace {
+
+// The value of a key of the "int" or "float" part, or why it is none. Every 32-bit whole number
+// is a double, and a double beyond 32 bits stays beyond when rounded.
+std::variant<StoreValue, std::string> loaded_value(const nlohmann::json& value, bool whole) {
+  if (value.is_null()) return "is null, which is how JSON writes an infinite or NaN number";
+  if (!value.is_number()) return "is no number";
+  const double number = value.get<double>();
+  if (!whole) {
+    if (std::fabs(number) <= std::numeric_limits<float>::max()) return static_cast<float>(number);
+    return "is beyond a 32-bit float";
   }
-  for (const auto& [key, value] : floats->items()) {
-    if (!value.is_number()) return std::nullopt;
-    values.emplace(key, value.get<float>());
-  }
-  return values;
+  if (std::trunc(number) != number) return "is no whole number";
+  if (number < std::numeric_limits<std::int32_t>::min() ||
+      number > std::numeric_limits<std::int32_t>::max())
+    return "is beyond a 32-bit whole number";
+  return static_cast<std::int32_t>(number);
 }
+
+void load_part(const nlohmann::json& part, bool whole, FileCheck& load) {
+  for (const auto& [key, value] : part.items()) {
+    auto loaded = loaded_value(value, whole);
+    if (auto* why = std::get_if<std::string>(&loaded))
+      load.bad_values.push_back(
+          {key, "\"" + key + "\" = " + value.dump().substr(0, 40) + " " + *why});
+    else
+      load.values.emplace(key, std::get<StoreValue>(loaded));
+  }
+}
+
+// What the item's text holds; a text that is not ours is unusable.
+FileCheck parse_store_json(const std::string& text) {
+  const nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const auto mark = root.find(kMark), ints = root.find("int"), floats = root.find("float");
+  if (!root.is_object() || mark == root.end() || *mark != kVersion || ints == root.end() ||
+      floats == root.end() || !ints->is_object() || !floats->is_object())
+    return {false, "does not hold the game's store", {}, {}};
+  FileCheck check;
+  load_part(*ints, true, check);
+  load_part(*floats, false, check);
+  return check;
+}
+
+}  // namespace
 
 FileCheck check_store_file(const std::filesystem::path& file) {
   const std::optional<std::string> text = read_item(item_of(file));
   if (!text) return {};
-  std::optional<StoreValues> values = parse_store_json(*text);
-  if (!values) return {false, "does not hold the game's store", {}, {}};
-  return {true, "", std::move(*values), {}};
+  return parse_store_json(*text);
 }
 
 std::filesystem::path move_aside(const std::filesystem::path& file) {
@@ -129,7 +162,9 @@ BrowserStorage::BrowserStorage(const std::filesystem::path& file) : item_(item_o
 }
 
 void BrowserStorage::forget(const std::vector<std::string>& keys) {
+  if (keys.empty()) return;
   for (const std::string& key : keys) held_.erase(key);
+  write_item(item_, store_json(held_).c_str());
 }
 
 std::filesystem::path copy_aside(const std::filesystem::path& file) {
@@ -144,7 +179,8 @@ std::filesystem::path copy_aside(const std::filesystem::path& file) {
   throw StoreError("store: cannot find a free name to copy " + item_of(file) + " aside");
 }
 
-// Two tabs share one storage: the page settles which one owns it (web/store-owner.js).
+// Two tabs share one storage: the page settles which one owns it before the game starts, and
+// stops a tab that another took over from (web/store-owner.js).
 OwnerLock::OwnerLock(const std::filesystem::path&, bool) {}
 OwnerLock::~OwnerLock() = default;
 

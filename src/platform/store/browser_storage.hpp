@@ -25,8 +25,7 @@ class BrowserStorage {
   StoreValues held_;
 };
 
-// The item's JSON and back; a text that is not ours reads as nullopt.
+// The item's JSON (read back by check_store_file).
 std::string store_json(const StoreValues& values);
-std::optional<StoreValues> parse_store_json(const std::string& text);
 
 }  // namespace eng
