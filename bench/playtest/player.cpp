@@ -19,7 +19,7 @@ const std::vector<Profile>& profiles() {
   static const std::vector<Profile> all{
       {"novice", 0.35, 0.09, 0.15, 0.10, 0.05f, 1.0f, 2.5},
       {"casual", 0.25, 0.06, 0.10, 0.07, 0.08f, 0.8f, 1.8},
-      {"skilled", 0.18, 0.04, 0.05, 0.04, 0.10f, 0.6f, 1.2},
+      {"skilled", 0.18, 0.04, 0.03, 0.04, 0.10f, 0.6f, 1.2},
   };
   return all;
 }
@@ -55,6 +55,7 @@ class Player {
       : profile_(profile),
         setup_(setup),
         random_(seed * 7919u + profile.name.size()),
+        seed_(seed),
         driver_({setup.game.string(), "--headless", "--store", setup.store.string(), "--seed",
                  std::to_string(seed), "--scenes", setup.scenes.string()}) {
     liked_ = normal(0, profile.wander);
@@ -135,8 +136,8 @@ class Player {
     const bool escapable = could_escape(n, f);
     if (!escapable) ++result_.undodgeable;
     if (setup_.trace)
-      std::fprintf(stderr, "%s hit at %.2f s on gun %d: shot seen %s, %.2f s in flight%s\n",
-                   profile_.name.c_str(), f.time, f.gun, n.seen ? "yes" : "no",
+      std::fprintf(stderr, "%s seed %u hit at %.2f s on gun %d: shot seen %s, %.2f s in flight%s\n",
+                   profile_.name.c_str(), seed_, f.time, f.gun, n.seen ? "yes" : "no",
                    f.time - n.first_seen, escapable ? "" : ", could not be escaped");
   }
 
@@ -213,6 +214,8 @@ class Player {
         n.first_position = s.position;
         n.first_velocity = s.velocity;
       }
+      if (getenv("PT_DEBUG"))
+        fprintf(stderr, "shot %ld fresh=%d seen=%d v=%.2f\n", s.id, fresh, n.seen, s.velocity.x);
       if (n.seen) shots.push_back({s.position, turned(s.velocity, n.turn), s.radius});
     }
     return shots;
@@ -227,6 +230,7 @@ class Player {
     const double reaction =
         std::max(kShortestReaction, normal(profile_.reaction, profile_.reaction_spread));
     const long act = frame_ + std::lround(reaction / kFrame);
+    if (static_cast<double>(act - last_tap_) * kFrame < kTapsApart) return;
     app::FlightPlanInput in;
     in.flight = flight_of(f);
     in.shots = shots;
@@ -234,11 +238,23 @@ class Player {
       if (static_cast<double>(std::abs(t - act)) * kFrame < kTapsApart) return;
       if (t > frame_) in.taps.push_back(static_cast<double>(t - frame_) * kFrame);
     }
+    // A tap just made has zeroed the speed and its push comes with the next physics step.
+    if (frame_ - last_tap_ <= kFramesPerLook && f.character->velocity.y == 0.0f)
+      in.taps.push_back(0.0);
     in.act_at = static_cast<double>(act - frame_) * kFrame;
     in.next_choice = step;
     in.target = (f.lowest + f.highest) / 2 + static_cast<float>(liked_);
     in.margin = profile_.margin;
     const bool tap = f.held || app::should_tap(in);
+    if (getenv("PT_DEBUG")) {
+      fprintf(stderr, "n=%zu t=%.2f y=%.2f vy=%.2f lives=%d act=%.2f tap=%d target=%.2f taps=%zu",
+              f.shots.size(), f.time, in.flight.position.y, in.flight.vertical_speed, f.lives,
+              in.act_at, tap, in.target, in.taps.size());
+      for (auto& s : in.shots)
+        fprintf(stderr, " [%.2f,%.2f v%.2f,%.2f]", s.position.x, s.position.y, s.velocity.x,
+                s.velocity.y);
+      fprintf(stderr, "\n");
+    }
     if (tap) taps_.push_back(f.held ? frame_ + 1 : act);
   }
 
@@ -250,7 +266,10 @@ class Player {
       pending_press_.clear();
     }
     for (int i = 1; i <= kFramesPerLook; ++i) {
-      if (std::find(taps_.begin(), taps_.end(), frame_ + i) != taps_.end()) commands += "tap\n";
+      if (std::find(taps_.begin(), taps_.end(), frame_ + i) != taps_.end()) {
+        commands += "tap\n";
+        last_tap_ = frame_ + i;
+      }
       commands += "frame\n";
     }
     frame_ += kFramesPerLook;
@@ -261,6 +280,7 @@ class Player {
   const Profile& profile_;
   const RunSetup& setup_;
   std::mt19937_64 random_;
+  unsigned seed_;
   DriverProcess driver_;
   RunResult result_;
   Field previous_;
@@ -269,7 +289,8 @@ class Player {
   std::vector<long> taps_;  // frames in which the pointer goes down
   std::string pending_press_;
   long frame_ = 0;
-  double liked_ = 0;  // the liked height's offset from the middle
+  long last_tap_ = -100;  // the frame of the last tap sent
+  double liked_ = 0;      // the liked height's offset from the middle
   double press_at_ = -1;
   double died_at_ = 0;
   bool same_load_ = false;
