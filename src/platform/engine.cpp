@@ -8,6 +8,7 @@
 #include "platform/core/statics.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/screen_feel.hpp"
 #include "platform/system/events.hpp"
 #include "platform/system/random.hpp"
 #include "platform/system/services.hpp"
@@ -54,6 +55,7 @@ void Engine::reset_program_state() {
   posted_.clear();
   queued_contacts_.clear();
   ads_->reset();
+  screen_feel().reset();
 }
 
 void Engine::frame(double dt) {
@@ -66,6 +68,7 @@ void Engine::frame(double dt) {
   const double scaled = dt * c.time_scale;
   c.delta = static_cast<float>(scaled);
   c.game_time += scaled;
+  screen_feel().advance(dt);
   ads_->tick(dt);  // what it raises is handed over at step 7
   start_pass();
   physics().advance(c.delta);

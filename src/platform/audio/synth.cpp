@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -29,6 +30,7 @@ namespace eng {
 namespace {
 
 constexpr int kRate = 44100;
+constexpr double kLongestPiece = 240;  // seconds of one piece of music, loops included
 constexpr double kNyquist = kRate / 2.0;
 constexpr double kLn2 = 0.69314718055994530942;
 constexpr double kLog2E = 1.44269504088896340736;
@@ -490,9 +492,17 @@ void parse_tracks(Fields& fields, Music& music, const std::vector<std::string>& 
     parse_notes(track_fields, track_fields.require("notes"), music.instruments[track.instrument],
                 track);
     track_fields.reject_unknown();
-    music.steps = std::max(music.steps, track.steps);
+    // A loop lasts until all its tracks meet again at their start: tracks of 8 and 10 bars
+    // make a piece of 40 that never repeats sooner.
+    music.steps = music.loop && music.steps > 0 ? std::lcm(music.steps, track.steps)
+                                                : std::max(music.steps, track.steps);
     music.tracks.push_back(std::move(track));
   }
+  const double seconds =
+      static_cast<double>(music.steps) * 60.0 / (music.tempo * music.steps_per_beat);
+  if (seconds > kLongestPiece)
+    fields.fail(node, "its tracks meet again only after " + format_number(seconds) +
+                          " s; a piece lasts at most " + format_number(kLongestPiece) + " s");
   for (std::size_t i = 0; i < music.tracks.size(); ++i)
     if (music.steps % music.tracks[i].steps != 0)
       fields.fail(*tracks.get(i), "track " + std::to_string(i + 1) + " has " +
@@ -828,6 +838,8 @@ std::size_t music_length(const Music& music) {
   return body + tail;
 }
 
+// One round of the track is rendered, its last notes ringing on past its end, and laid down at
+// each of its repeats: a long piece costs little more than its tracks.
 void render_track(const Music& music, const Track& track, std::uint64_t seed,
                   std::vector<float>& clip) {
   const Sound& instrument = music.instruments[track.instrument];
@@ -835,18 +847,20 @@ void render_track(const Music& music, const Track& track, std::uint64_t seed,
   const auto sample_of = [&](std::size_t s) {
     return static_cast<std::size_t>(std::llround(static_cast<double>(s) * step));
   };
+  std::vector<float> round(sample_of(track.steps), 0.0f);
   std::vector<float> sound;
   std::size_t strike_index = 0;
-  for (std::size_t repeat = 0; repeat < music.steps; repeat += track.steps) {
-    for (const Note& note : track.notes) {
-      const std::size_t start = sample_of(repeat + note.step);
-      const std::size_t gate = sample_of(repeat + note.step + note.steps) - start;
-      const Strike strike{gate, gate + release_samples(instrument)};
-      const Glide pitch = note.pitch ? *note.pitch : noise_rate(instrument);
-      render_sound(instrument, pitch, strike, seed + strike_index++, sound);
-      add_into(clip, sound, start, music.loop);
-    }
+  for (const Note& note : track.notes) {
+    const std::size_t start = sample_of(note.step);
+    const std::size_t gate = sample_of(note.step + note.steps) - start;
+    const Strike strike{gate, gate + release_samples(instrument)};
+    const Glide pitch = note.pitch ? *note.pitch : noise_rate(instrument);
+    render_sound(instrument, pitch, strike, seed + strike_index++, sound);
+    round.resize(std::max(round.size(), start + sound.size()), 0.0f);
+    add_into(round, sound, start, false);
   }
+  for (std::size_t repeat = 0; repeat < music.steps; repeat += track.steps)
+    add_into(clip, round, sample_of(repeat), music.loop);
 }
 
 std::vector<float> render_music(const Recipe& recipe, const Music& music) {

@@ -129,6 +129,10 @@ Json event_json(const Event& e) {
       j["kind"] = "error";
       j["text"] = e.text;
       break;
+    case EventKind::Vibrate:
+      j["kind"] = "vibrate";
+      j["milliseconds"] = std::stoi(e.text);
+      break;
   }
   return j;
 }
