@@ -62,13 +62,18 @@ SDL_Point starting_size() {
   return {height * kWidth / kHeight, height};
 }
 
+bool under_advertisement(Session& s) {
+  return s.game.engine().held_by(eng::Hold::advertisement);
+}
+
 // While an advertisement covers the screen, presses are its own; releases reach the game too,
 // so that no press stays held.
 void press_at(Session& s, glm::vec2 at) {
-  if (!s.game.engine().ads().on_screen()) eng::input().pointer_down(at);
+  if (!under_advertisement(s)) eng::input().pointer_down(at);
 }
 void release_at(Session& s, glm::vec2 at) {
-  eng::release_on_ad(s.game.engine().ads(), at, s.output());
+  if (eng::SimulatedAds* simulated = s.game.simulation())
+    eng::release_on_ad(*simulated, at, s.output());
   eng::input().pointer_up(at);
 }
 
@@ -81,7 +86,7 @@ float ad_fail_rate() {
 
 void press_pause(Session& s) {
   if (eng::Button* pause = endrun::shown_pause_button(s.game.engine().world()))
-    if (!s.game.engine().ads().on_screen()) eng::input().press(*pause);
+    if (!under_advertisement(s)) eng::input().press(*pause);
 }
 
 void handle(Session& s, const SDL_Event& e) {
@@ -116,9 +121,17 @@ void handle(Session& s, const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
           e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
         endrun::step_away(s.game.engine());
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+        s.game.engine().hold(eng::Hold::hidden);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        s.game.engine().release(eng::Hold::hidden);
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       endrun::step_away(s.game.engine());
+      s.game.engine().hold(eng::Hold::hidden);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      s.game.engine().release(eng::Hold::hidden);
       break;
     default:
       break;
@@ -134,7 +147,7 @@ void frame(Session& s) {
   s.last = now;
   s.game.engine().frame(std::min(dt, kLongestFrame));
   s.renderer->draw(s.game.engine().world());
-  s.ad_card->draw(s.game.engine().ads());
+  if (eng::SimulatedAds* simulated = s.game.simulation()) s.ad_card->draw(*simulated);
   SDL_RenderPresent(s.target);
 #ifdef __EMSCRIPTEN__
   eng::clear_quit_request();  // a page cannot close itself; the exit buttons only log
@@ -200,7 +213,8 @@ int run_window(const Options& options, const char* argv0) {
                            static_cast<int>(output.y));
     });
     eng::set_links_open(true);
-    game.engine().ads().play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
+    if (eng::SimulatedAds* simulated = game.simulation())
+      simulated->play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
     game.engine().load_now("anamenü");
     session.last = SDL_GetPerformanceCounter();
 #ifdef __EMSCRIPTEN__

@@ -80,6 +80,7 @@ struct Mixer::State {
   std::uint64_t started = 0;
   float target_volume = 1;
   float volume = 1;  // on its way to target_volume
+  bool paused = false;
 
   void release(std::uint64_t id) {
     for (Voice& voice : voices) {
@@ -117,11 +118,13 @@ struct Mixer::State {
   }
 
   void mix_chunk(float* stereo, std::size_t frames) {
+    const float target = paused ? 0.0f : target_volume;
+    if (paused && volume == 0.0f) return std::fill(stereo, stereo + 2 * frames, 0.0f);
     std::array<float, kChunkFrames> mono{};
     for (Voice& voice : voices)
       if (voice.active) add_voice(voice, mono.data(), frames);
     for (std::size_t i = 0; i < frames; ++i) {
-      volume += std::clamp(target_volume - volume, -kVolumeStep, kVolumeStep);
+      volume += std::clamp(target - volume, -kVolumeStep, kVolumeStep);
       const float out = soft_clip(mono[i] * volume);
       stereo[2 * i] = out;
       stereo[2 * i + 1] = out;
@@ -202,6 +205,16 @@ void Mixer::set_volume(float volume) {
 float Mixer::volume() const {
   DeviceLock lock(state_->device);
   return state_->target_volume;
+}
+
+void Mixer::set_paused(bool paused) {
+  DeviceLock lock(state_->device);
+  state_->paused = paused;
+}
+
+bool Mixer::paused() const {
+  DeviceLock lock(state_->device);
+  return state_->paused;
 }
 
 void Mixer::mix(std::span<float> stereo) {

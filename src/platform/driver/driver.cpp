@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/ads/simulated.hpp"
 #include "platform/core/field_value.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/statics.hpp"
@@ -249,14 +250,21 @@ class Driver {
     arity(w, 1, 1);
     if (w[1] != "auto" && w[1] != "manual" && w[1] != "fail")
       throw LineError("ads takes auto, manual or fail");
-    engine_.set_ads_mode(w[1]);
+    simulation().set_mode(w[1]);
   }
 
   void ad(const std::vector<std::string>& w) {
     arity(w, 1, 1);
     if (w[1] != "fill" && w[1] != "fail" && w[1] != "reward" && w[1] != "close")
       throw LineError("ad takes fill, fail, reward or close");
-    engine_.ad_command(w[1]);
+    simulation().command(w[1]);
+  }
+
+  // The driver's advertising commands steer the simulation.
+  SimulatedAds& simulation() {
+    auto* simulated = dynamic_cast<SimulatedAds*>(&engine_.ads());
+    if (!simulated) throw LineError("the advertising service is not the simulation");
+    return *simulated;
   }
 
   void autoplay(const std::vector<std::string>& w) {

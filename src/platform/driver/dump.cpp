@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ads/simulated.hpp"
+#include "platform/ads/ads.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/statics.hpp"
 #include "platform/engine.hpp"
@@ -148,11 +148,11 @@ Json store_json(const Store& store) {
   return j;
 }
 
-Json ads_json(const SimulatedAds& ads) {
-  const auto shown = ads.on_screen();
+Json ads_json(const AdService& ads) {
+  const auto shown = ads.showing();
   return {{"interstitial", state_name(ads.interstitial_state())},
           {"rewarded", state_name(ads.rewarded_state())},
-          {"showing", shown ? Json(shown->rewarded ? "rewarded" : "interstitial") : Json(nullptr)}};
+          {"showing", shown ? Json(kind_name(*shown)) : Json(nullptr)}};
 }
 
 }  // namespace
