@@ -15,11 +15,12 @@ namespace app {
 
 namespace {
 
-constexpr float kTolerance = 0.2f;
+constexpr int kFramesPerChoice = 3;
 constexpr float kMargin = 0.15f;  // distance kept from a bullet beyond touching it
 constexpr float kForce = 200.0f;  // the flight control's push, for one physics step
 // A tap soon after another zeroes the speed the first one gave.
 constexpr double kTapsApart = 0.12;
+constexpr double kSteadyTaps = 0.22;  // the plain rhythm taps no faster
 // Seconds of a finished run with no retry button before a plain reload: the continue offer
 // runs out 11 s after a death, the win opens the retry panel after 4 s.
 constexpr double kRestartAfter = 15.0;
@@ -77,6 +78,8 @@ void Autoplay::next_run(eng::Engine& engine) {
 
 // Holds the gun's height, tapping early or late where a bullet would otherwise touch.
 void Autoplay::fly(const oyuncu& flight, eng::World& world) {
+  // Like a person it chooses 20 times a second, not in every frame.
+  if (++frames_ % kFramesPerChoice != 0) return;
   const eng::Object& self = flight.object();
   const eng::Rigidbody* body = self.find<eng::Rigidbody>();
   const eng::Collider* collider = self.find<eng::Collider>();
@@ -96,13 +99,13 @@ void Autoplay::fly(const oyuncu& flight, eng::World& world) {
   in.shots = view.shots;
   // Last frame's tap has zeroed the speed; its push comes with the next physics step.
   if (now - last_tap_ < 0.05 && in.flight.vertical_speed == 0.0f) in.taps.push_back(0.0);
-  in.next_choice = eng::clock().unscaled_delta;
   in.target = view.gun_height;
   in.margin = kMargin;
-  // With no bullet in the air the old rule does: push when below and no longer rising fast.
-  const bool tap = in.shots.empty() ? in.flight.position.y < in.target - kTolerance &&
-                                          in.flight.vertical_speed < 1.0f && in.taps.empty()
-                                    : should_tap(in);
+  // The plain rhythm while it is safe; a search for the safer choice only when it is not.
+  in.next_choice = kFramesPerChoice * eng::clock().unscaled_delta;
+  const bool steady =
+      now - last_tap_ >= kSteadyTaps && in.taps.empty() && steady_tap(in.flight, in.target);
+  const bool tap = steady_is_safe(in) ? steady : should_tap(in);
   if (!tap) return;
   eng::input().tap();
   last_tap_ = now;

@@ -19,6 +19,7 @@ class Autoplay {
   void fly(const oyuncu& flight, eng::World& world);
   double over_since_ = -1;  // unscaled time at which the run was seen over
   double last_tap_ = -1;    // unscaled time of the last tap
+  unsigned frames_ = 0;
 };
 
 }  // namespace app

@@ -37,6 +37,12 @@ struct FlightPlanInput {
 // True when a tap at `act_at` is safer than waiting until the next choice.
 bool should_tap(const FlightPlanInput& in);
 
+// The plain rhythm: a tap whenever the character is below the target and no longer rising.
+bool steady_tap(const Flight& flight, float target);
+// Whether that rhythm, from `act_at` on, stays clear of every shot and well off the edges: then
+// it needs no search.
+bool steady_is_safe(const FlightPlanInput& in);
+
 // The fixed step of the flight's forecast; push and gravity act per step as physics does.
 constexpr double kForecastStep = 0.02;
 
