@@ -80,7 +80,8 @@ Field read_field(const std::string& dump) {
   const Json& statics = d["statics"];
   f.live = statics.value("kontrol.playerkont", false);
   f.won = statics.value("kontrol.oyunsonu", false);
-  f.held = d.value("held_by_first_tap", false);
+  for (const Json& reason : d["holds"])
+    if (reason == "first-tap") f.held = true;
   float top = 5.0f, bottom = -5.0f;
   for (const Json& object : d["objects"])
     if (object["active"]) read_object(object, f, top, bottom);

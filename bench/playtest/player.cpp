@@ -63,7 +63,7 @@ class Player {
 
   RunResult play() {
     std::string start = "load oyun\n";
-    if (setup_.first_tap_hold) start += "hold first-tap on\n";
+    if (setup_.first_tap_hold) start = "hold first-tap on\n" + start;
     driver_.send(start + "dump\n");
     Field field;
     while (look(field)) {

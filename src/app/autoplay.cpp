@@ -113,6 +113,7 @@ void Autoplay::fly(const oyuncu& flight, eng::World& world) {
 
 void Autoplay::play_one_frame(eng::Engine& engine) {
   if (engine.scene() != "oyun" || eng::input().held()) return;
+  if (engine.held_by(eng::Hold::first_tap)) return eng::input().tap();  // a run starts so
   eng::World& world = engine.world();
   oyuncu* flight = character(world);
   // The retry panel keeps the live flag on while it shows: its button says the run is over.

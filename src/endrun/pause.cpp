@@ -21,6 +21,7 @@ void resume_play(const eng::Ref<eng::Object>& menu, const eng::Ref<eng::Object>&
   menu->set_active(false);
   eng::set_time_scale(1);
   endrun::set_flight(character, true);
+  eng::hold_until_first_tap();  // the same grace as at the start of a run
 }
 
 }  // namespace

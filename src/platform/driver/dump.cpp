@@ -148,6 +148,15 @@ Json store_json(const Store& store) {
   return j;
 }
 
+Json holds_json(const Engine& engine) {
+  Json holds = Json::array();
+  for (const auto& [reason, name] :
+       {std::pair{Hold::advertisement, "advertisement"}, std::pair{Hold::hidden, "hidden"},
+        std::pair{Hold::first_tap, "first-tap"}})
+    if (engine.held_by(reason)) holds.push_back(name);
+  return holds;
+}
+
 Json ads_json(const AdService& ads) {
   const auto shown = ads.showing();
   return {{"interstitial", state_name(ads.interstitial_state())},
@@ -180,7 +189,8 @@ std::string dump_state(Engine& engine) {
                {"events", std::move(events_list)},
                {"events_dropped", dropped},
                {"classes", std::move(classes)},
-               {"ads", ads_json(engine.ads())}};
+               {"ads", ads_json(engine.ads())},
+               {"holds", holds_json(engine)}};
   return dump.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
