@@ -61,6 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Start{"retry", kDeath + "run 11\npress retrytuşu\nframe 2\n"}),
     [](const ::testing::TestParamInfo<Start>& test) { return test.param.what; });
 
+TEST(FirstTapHold, AResumeAfterTheDeathDoesNotWaitOverTheContinueOffer) {
+  const auto r = test::run_suzul("hold first-tap on\n" + kDeath +
+                                 "press duraklat\nframe 2\npress sürdürtuşu\nframe 2\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json d = Json::parse(r.dumps().back());
+  EXPECT_EQ(d["holds"], Json::array());
+  EXPECT_TRUE(active(d, "devampaneli"));
+}
+
 TEST(FirstTapHold, AContinueWaitsAtTheGunReached) {
   const auto r = test::run_suzul(
       "hold first-tap on\nstore kaldığısilah 4\nstore devam 1\nload oyun\nrun 1\ndump\n");
