@@ -43,7 +43,9 @@ TEST(PlayField, TheBotDodgesTheBulletsAndWinsALevel) {
   bool won = false;
   for (const std::string& line : r.dumps()) {
     const Json d = Json::parse(line);
-    if ((won = d["statics"]["kontrol.oyunsonu"].get<bool>())) break;
+    for (const Json& e : d["events"])
+      won = won || (e["kind"] == "trigger" && e["name"] == "awsesomee");
+    if (won) break;
     ASSERT_TRUE(d["statics"]["kontrol.playerkont"]) << "died at " << d["time"];
   }
   EXPECT_TRUE(won);
