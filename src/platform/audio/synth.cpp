@@ -838,35 +838,66 @@ std::size_t music_length(const Music& music) {
   return body + tail;
 }
 
-// One round of the track is rendered, its last notes ringing on past its end, and laid down at
-// each of its repeats: a long piece costs little more than its tracks.
-void render_track(const Music& music, const Track& track, std::uint64_t seed,
-                  std::vector<float>& clip) {
+double step_position(const Music& music, std::size_t step) {
+  return static_cast<double>(step) * step_samples(music);
+}
+
+std::size_t sample_of(const Music& music, std::size_t step) {
+  return static_cast<std::size_t>(std::llround(step_position(music, step)));
+}
+
+// One round of a track: its notes once, the last ones ringing on past its end (in a loop they
+// ring on into its start, so that rounds laid end to end have no seam).
+std::vector<float> render_round(const Music& music, const Track& track, std::uint64_t seed) {
   const Sound& instrument = music.instruments[track.instrument];
-  const double step = step_samples(music);
-  const auto sample_of = [&](std::size_t s) {
-    return static_cast<std::size_t>(std::llround(static_cast<double>(s) * step));
-  };
-  std::vector<float> round(sample_of(track.steps), 0.0f);
+  std::vector<float> round(sample_of(music, track.steps), 0.0f);
   std::vector<float> sound;
   std::size_t strike_index = 0;
   for (const Note& note : track.notes) {
-    const std::size_t start = sample_of(note.step);
-    const std::size_t gate = sample_of(note.step + note.steps) - start;
+    const std::size_t start = sample_of(music, note.step);
+    const std::size_t gate = sample_of(music, note.step + note.steps) - start;
     const Strike strike{gate, gate + release_samples(instrument)};
     const Glide pitch = note.pitch ? *note.pitch : noise_rate(instrument);
     render_sound(instrument, pitch, strike, seed + strike_index++, sound);
-    round.resize(std::max(round.size(), start + sound.size()), 0.0f);
-    add_into(round, sound, start, false);
+    if (!music.loop) round.resize(std::max(round.size(), start + sound.size()), 0.0f);
+    add_into(round, sound, start, music.loop);
   }
-  for (std::size_t repeat = 0; repeat < music.steps; repeat += track.steps)
-    add_into(clip, round, sample_of(repeat), music.loop);
+  return round;
 }
 
+struct Round {
+  std::size_t steps;
+  std::vector<float> samples;
+};
+
+// Lays a round down at each of its repeats over `steps` steps of `into`.
+void lay_down(const Music& music, const Round& round, std::size_t steps, std::vector<float>& into) {
+  for (std::size_t repeat = 0; repeat < steps; repeat += round.steps)
+    add_into(into, round.samples, sample_of(music, repeat), music.loop);
+}
+
+// Each track is rendered once. In a loop a round that fits a longer one is laid into that one
+// first, so that a long piece is written by only a few rounds.
 std::vector<float> render_music(const Recipe& recipe, const Music& music) {
-  std::vector<float> clip(music_length(music), 0.0f);
+  std::vector<Round> rounds;
   for (std::size_t i = 0; i < music.tracks.size(); ++i)
-    render_track(music, music.tracks[i], seed_of(recipe.name, i) * 1000, clip);
+    rounds.push_back({music.tracks[i].steps,
+                      render_round(music, music.tracks[i], seed_of(recipe.name, i) * 1000)});
+  std::vector<Round> kept;
+  if (music.loop)
+    std::stable_sort(rounds.begin(), rounds.end(),
+                     [](const Round& a, const Round& b) { return a.steps > b.steps; });
+  for (Round& round : rounds) {
+    const auto fits = std::find_if(kept.begin(), kept.end(), [&](const Round& longer) {
+      return music.loop && longer.steps % round.steps == 0;
+    });
+    if (fits == kept.end())
+      kept.push_back(std::move(round));
+    else
+      lay_down(music, round, fits->steps, fits->samples);
+  }
+  std::vector<float> clip(music_length(music), 0.0f);
+  for (const Round& round : kept) lay_down(music, round, music.steps, clip);
   return clip;
 }
 
