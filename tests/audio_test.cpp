@@ -134,6 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "[song]\ntempo = 120\n[song.instrument.lead]\nwave = \"sine\"\n"
                   "[[song.track]]\ninstrument = \"bass\"\nnotes = \"C4\"\n",
                   6, "no instrument is called \"bass\""},
+        BadRecipe{"loop_too_long",
+                  "[song]\ntempo = 120\nloop = true\n[song.instrument.lead]\nwave = \"sine\"\n"
+                  "[[song.track]]\ninstrument = \"lead\"\n"
+                  "notes = \"C4 . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .\"\n"
+                  "[[song.track]]\ninstrument = \"lead\"\n"
+                  "notes = \"C4 . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .\"\n",
+                  6, "meet again only after 248 s"},
         BadRecipe{"uneven_tracks",
                   "[song]\ntempo = 120\n[song.instrument.lead]\nwave = \"sine\"\n"
                   "[[song.track]]\ninstrument = \"lead\"\nnotes = \"C4 D4 E4 F4\"\n"
@@ -185,6 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
                "envelope = { release = 0.5 }\n[[s.track]]\ninstrument = \"i\"\n"
                "notes = \"C4 - . . | E4 . . G4\"\n",
                88200, true},
+        // Tracks of 3 and 4 steps go round together only after 12: 3 s.
+        Length{"loop_of_uneven_tracks",
+               "[s]\ntempo = 120\nloop = true\n[s.instrument.i]\nwave = \"sine\"\n"
+               "[[s.track]]\ninstrument = \"i\"\nnotes = \"C4 . .\"\n"
+               "[[s.track]]\ninstrument = \"i\"\nnotes = \"E4 . . .\"\n",
+               132300, true},
         // Not a loop: the last note's release rings on after the last step.
         Length{"fanfare",
                "[s]\ntempo = 120\n[s.instrument.i]\nwave = \"sine\"\n"
@@ -311,8 +324,8 @@ TEST_F(SynthGameClips, MusicIsAQuietLoopWithoutASeam) {
   const Clip& music = clip("muzik");
   EXPECT_TRUE(music.loop);
   const double seconds = double(music.samples.size()) / music.rate;
-  EXPECT_GE(seconds, 16.0);
-  EXPECT_LE(seconds, 24.0);
+  EXPECT_GE(seconds, 90.0);
+  EXPECT_LE(seconds, 120.0);
   EXPECT_LE(std::fabs(music.samples.front() - music.samples.back()), largest_step(music.samples));
   const auto peak = [](const Clip& c) {
     float most = 0;
@@ -320,6 +333,21 @@ TEST_F(SynthGameClips, MusicIsAQuietLoopWithoutASeam) {
     return most;
   };
   EXPECT_LT(peak(music), peak(clip("patlama")));
+}
+
+// No stretch of the music comes back within 90 s: every shift by a whole number of eighths up
+// to 90 s changes what is heard.
+TEST_F(SynthGameClips, MusicRepeatsNothingWithinNinetySeconds) {
+  const Clip& music = clip("muzik");
+  const std::size_t step = music.rate * 60 / (96 * 2);  // an eighth at 96
+  const std::size_t window = 4 * music.rate;
+  for (std::size_t shift = step; shift < 90 * std::size_t(music.rate); shift += step) {
+    double difference = 0;
+    for (std::size_t i = 0; i < window; ++i)
+      difference += std::fabs(music.samples[i] - music.samples[(i + shift) % music.samples.size()]);
+    EXPECT_GT(difference / double(window), 1e-3)
+        << "repeats after " << double(shift) / music.rate << " s";
+  }
 }
 
 TEST_F(SynthGameClips, TwoRendersAreTheSame) {

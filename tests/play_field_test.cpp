@@ -34,6 +34,23 @@ TEST(PlayField, EveryGunHandsOverToTheNextUntilTheWinInTwoToFourMinutes) {
   EXPECT_LE(won_at, 240.0);
 }
 
+// The bot dodges: with its two lives it clears the level.
+TEST(PlayField, TheBotDodgesTheBulletsAndWinsALevel) {
+  std::string script = "load oyun\nautoplay on\n";
+  for (int i = 0; i < 36; ++i) script += "run 5\ndump\n";
+  const auto r = test::run_suzul(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  bool won = false;
+  for (const std::string& line : r.dumps()) {
+    const Json d = Json::parse(line);
+    for (const Json& e : d["events"])
+      won = won || (e["kind"] == "trigger" && e["name"] == "awsesomee");
+    if (won) break;
+    ASSERT_TRUE(d["statics"]["kontrol.playerkont"]) << "died at " << d["time"];
+  }
+  EXPECT_TRUE(won);
+}
+
 // Every gun's bullets must reach a character that holds still at mid-height.
 class EachGun : public ::testing::TestWithParam<int> {};
 

@@ -137,6 +137,7 @@ EMSCRIPTEN_KEEPALIVE const char* suzul_state() {
                               {"timeScale", eng::time_scale()},
                               {"time", eng::clock().game_time},
                               {"held", engine.held()},
+                              {"waitingForFirstTap", engine.held_by(eng::Hold::first_tap)},
                               {"ads", app::browser::advertising(engine.ads())},
                               {"language", eng::code_of(engine.language())},
                               {"busyMs", page.busy_ms},

@@ -222,6 +222,7 @@ int run_window(const Options& options, const char* argv0) {
     eng::set_links_open(true);
     if (eng::SimulatedAds* simulated = game.simulation())
       simulated->play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
+    game.engine().set_first_tap(true);  // a run waits, the character hovering, for its first tap
     game.engine().load_now("anamenü");
     session.last = SDL_GetPerformanceCounter();
 #ifdef __EMSCRIPTEN__

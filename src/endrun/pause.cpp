@@ -3,6 +3,7 @@
 #include "endrun/run_control.hpp"
 #include "platform/engine.hpp"
 #include "platform/time/clock.hpp"
+#include "state/shared.hpp"
 
 SUZUL_COMPONENT(pausemenu);
 SUZUL_COMPONENT(resume);
@@ -21,6 +22,8 @@ void resume_play(const eng::Ref<eng::Object>& menu, const eng::Ref<eng::Object>&
   menu->set_active(false);
   eng::set_time_scale(1);
   endrun::set_flight(character, true);
+  // A live run gets the same grace as at its start; a finished one has its panels to press.
+  if (shared::kontrol::playerkont) eng::hold_until_first_tap();
 }
 
 }  // namespace

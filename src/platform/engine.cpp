@@ -1,5 +1,6 @@
 #include "platform/engine.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/ads/ads.hpp"
@@ -8,6 +9,7 @@
 #include "platform/core/statics.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/screen_feel.hpp"
 #include "platform/system/events.hpp"
 #include "platform/system/random.hpp"
 #include "platform/system/services.hpp"
@@ -74,6 +76,7 @@ void Engine::reset_program_state() {
   ads_->reset();
   holds_.reset();
   set_sound_paused(false);
+  screen_feel().reset();
 }
 
 void Engine::frame(double dt) {
@@ -81,7 +84,13 @@ void Engine::frame(double dt) {
   Clock& c = clock();
   ++c.frame;
   ads_->tick(dt);  // what it raises is handed over at step 7
-  if (held()) {    // presses and posted events wait for the release
+  if (held_by(Hold::first_tap) && input().press_waiting()) end_first_tap_wait();
+  // A scene that waits for its first tap still sets itself up in one frame in which no play
+  // time passes, so that it waits as it will start: panels hidden, the gun shown.
+  const bool setting_up = setting_up_ && holds_.count() == 1 && held_by(Hold::first_tap);
+  setting_up_ = setting_up_ && !setting_up && held();
+  if (setting_up) dt = 0;
+  if (held() && !setting_up) {  // presses and posted events wait for the release
     in_frame_ = false;
     return;
   }
@@ -91,6 +100,7 @@ void Engine::frame(double dt) {
   const double scaled = dt * c.time_scale;
   c.delta = static_cast<float>(scaled);
   c.game_time += scaled;
+  screen_feel().advance(dt);
   start_pass();
   physics().advance(c.delta);
   deliver_queued_contacts();
@@ -102,6 +112,25 @@ void Engine::frame(double dt) {
   apply_pending_load();
   follow_language();  // a choice written to the store shows before this frame is drawn
   keep_store([&] { store_->end_frame(c.unscaled_time); });
+}
+
+void Engine::show_first_tap_hints(bool shown) {
+  for (const auto& o : world_->objects())
+    if (o->find<FirstTapHint>()) o->set_active(shown);
+}
+
+void Engine::hold_until_first_tap() {
+  const bool has_hint = std::any_of(
+      world_->objects().begin(), world_->objects().end(),
+      [](const std::unique_ptr<Object>& o) { return o->find<FirstTapHint>() != nullptr; });
+  if (!first_tap_ || !has_hint) return;
+  show_first_tap_hints(true);
+  hold(Hold::first_tap);
+}
+
+void Engine::end_first_tap_wait() {
+  show_first_tap_hints(false);
+  release(Hold::first_tap);
 }
 
 void Engine::hold(Hold reason) {
@@ -221,6 +250,9 @@ void Engine::load_now(const std::string& scene) {
   show_texts(*world_, texts_, language_);
   scene_ = scene;
   events().add(EventKind::Scene, scene);
+  release(Hold::first_tap);  // the old scene's wait goes with it
+  hold_until_first_tap();
+  setting_up_ = held_by(Hold::first_tap);
 }
 
 void Engine::restart(bool crash) {
@@ -275,6 +307,10 @@ void destroy(const RefBase& ref, float delay) {
 
 void destroy_component(const RefBase& component) {
   destroy(component);
+}
+
+void hold_until_first_tap() {
+  engine().hold_until_first_tap();
 }
 
 void mark_surviving(Object& object) {

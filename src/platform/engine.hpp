@@ -50,6 +50,13 @@ class Engine {
   bool held() const { return holds_.any(); }
   bool held_by(Hold reason) const { return holds_.test(static_cast<std::size_t>(reason)); }
 
+  // Whether a run waits for its first press (the window and the browser; the driver on asking):
+  // a scene with a first_tap_hint object starts held, the hint shown, and so does a resumed
+  // run. The press that ends the wait is the run's first press, seen in that very frame.
+  void set_first_tap(bool on) { first_tap_ = on; }
+  bool first_tap() const { return first_tap_; }
+  void hold_until_first_tap();
+
   // Scene loads asked for by game code take effect at the end of the frame; between frames
   // (driver commands, events from outside) they take effect at once through this.
   void request_load(std::string scene);
@@ -91,6 +98,8 @@ class Engine {
   void deliver_queued_contacts();
   void keep_store(const std::function<void()>& step);
   Language wanted_language() const;
+  void show_first_tap_hints(bool shown);
+  void end_first_tap_wait();
 
   EngineOptions options_;
   TextTables texts_;
@@ -110,6 +119,8 @@ class Engine {
   std::vector<std::pair<Ref<Object>, std::string>> queued_contacts_;
   std::unique_ptr<AdService> ads_;
   std::bitset<kHoldReasons> holds_;
+  bool first_tap_ = false;
+  bool setting_up_ = false;  // the loaded scene's first frame is still to run
   bool in_frame_ = false;
 };
 
@@ -127,6 +138,8 @@ void destroy_component(const RefBase& component);
 void mark_surviving(Object& object);
 void load_scene(std::string scene);
 void start_routine(Component& owner, Routine routine);
+// The run waits for its first press again, where runs do (a resume from the pause menu).
+void hold_until_first_tap();
 Store& store();
 
 }  // namespace eng

@@ -15,6 +15,7 @@ void register_engine_classes() {
     register_class<SpriteRenderer>("sprite_renderer");
     register_class<Camera>("camera");
     register_class<Canvas>("canvas");
+    register_class<FirstTapHint>("first_tap_hint");
     register_class<Rect>("rect");
     register_class<Text>("text");
     register_class<Image>("image");

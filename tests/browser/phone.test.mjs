@@ -140,6 +140,13 @@ async function tap(page, s, operation) {
   await page.touchscreen.tap(b.pageX, b.pageY);
 }
 const menu = (page) => until(page, 'the main menu', (s) => s.scene === 'anamenü' && s.frames > 2);
+// A run waits for its first tap, the character hovering with the hint; one tap off every button
+// starts it.
+async function firstTap(page) {
+  await until(page, 'the run waiting for its first tap', (x) => x.scene === 'oyun' && x.waitingForFirstTap);
+  await page.touchscreen.tap(195, 600);
+  return until(page, 'the run started', (x) => !x.waitingForFirstTap);
+}
 const sound = (page) => page.evaluate(() => window.suzulSound);
 const kept = (page) => page.evaluate((item) => JSON.parse(localStorage.getItem(item)), storeItem);
 // What the browser does when the player switches apps: the page turns hidden.
@@ -196,8 +203,15 @@ test('the game on a phone', async (t) => {
     await t.test('a tap on the play button starts a run, with sound, and taps keep the character flying', async () => {
       assert.deepEqual(await sound(page), ['suspended'], 'no sound before the first tap');
       await tap(page, await state(page), 'play.playy');
-      let s = await until(page, 'a run with its character', (x) => x.scene === 'oyun' && x.character);
-      assert.deepEqual(await sound(page), ['suspended', 'running'], 'the first tap starts the sound');
+      let s = await until(page, 'a run waiting for its first tap', (x) => x.scene === 'oyun' && x.character && x.waitingForFirstTap);
+      assert.ok((await sound(page)).includes('running'), 'the tap on the play button starts the sound');
+      await page.waitForTimeout(1000);
+      const waited = await state(page);
+      assert.ok(waited.waitingForFirstTap && waited.time === s.time && waited.character.y === s.character.y,
+        'no play time passes and the character hovers until the first tap');
+      await page.screenshot({ path: path.join(shots, 'first-tap.png') });
+      s = await firstTap(page);
+      assert.equal((await sound(page)).at(-1), 'running', 'the run plays with sound');
       // As a player would: a tap whenever the character sinks below the middle, for four seconds
       // or until the guns shoot it down.
       const heights = [];
@@ -454,7 +468,8 @@ test('advertising through adBreak on the phone page', async (t) => {
   const steer = (settings) => page.evaluate((x) => Object.assign(window.standIn, x), settings);
   const offer = async () => {
     await tap(page, await menu(page), 'play.playy');
-    // No taps: the character falls, and the continue offer comes up.
+    await firstTap(page);
+    // No more taps: the character falls, and the continue offer comes up.
     return until(page, 'the continue offer', (x) => x.buttons.some((b) => b.operation === 'videoizle.showAds'));
   };
   // Between beforeAd and afterAd: the game is held (no play time passes) and silent.
@@ -479,6 +494,7 @@ test('advertising through adBreak on the phone page', async (t) => {
       await steer({ reward: 'viewed', videoMs: 11000 });
       await tap(page, s, 'videoizle.showAds');
       await heldThrough('the video');
+      await firstTap(page);  // the continued run waits for its first tap too
       await until(page, 'the run going on', (x) => !x.held && x.scene === 'oyun' && x.character &&
         !x.buttons.some((b) => b.operation === 'videoizle.showAds'));
       const heard = await sound(page);
@@ -549,6 +565,7 @@ test('advertising with the publisher\'s script blocked', async () => {
   try {
     await page.goto(server.url);
     await tap(page, await menu(page), 'play.playy');
+    await firstTap(page);
     let s = await until(page, 'the continue offer', (x) => x.buttons.some((b) => b.operation === 'videoizle.showAds'));
     s = await until(page, 'the failed load', (x) => x.ads.rewarded === 'failed');
     await tap(page, s, 'videoizle.showAds');

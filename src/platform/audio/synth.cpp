@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -29,6 +30,7 @@ namespace eng {
 namespace {
 
 constexpr int kRate = 44100;
+constexpr double kLongestPiece = 240;  // seconds of one piece of music, loops included
 constexpr double kNyquist = kRate / 2.0;
 constexpr double kLn2 = 0.69314718055994530942;
 constexpr double kLog2E = 1.44269504088896340736;
@@ -490,9 +492,17 @@ void parse_tracks(Fields& fields, Music& music, const std::vector<std::string>& 
     parse_notes(track_fields, track_fields.require("notes"), music.instruments[track.instrument],
                 track);
     track_fields.reject_unknown();
-    music.steps = std::max(music.steps, track.steps);
+    // A loop lasts until all its tracks meet again at their start: tracks of 8 and 10 bars
+    // make a piece of 40 that never repeats sooner.
+    music.steps = music.loop && music.steps > 0 ? std::lcm(music.steps, track.steps)
+                                                : std::max(music.steps, track.steps);
     music.tracks.push_back(std::move(track));
   }
+  const double seconds =
+      static_cast<double>(music.steps) * 60.0 / (music.tempo * music.steps_per_beat);
+  if (seconds > kLongestPiece)
+    fields.fail(node, "its tracks meet again only after " + format_number(seconds) +
+                          " s; a piece lasts at most " + format_number(kLongestPiece) + " s");
   for (std::size_t i = 0; i < music.tracks.size(); ++i)
     if (music.steps % music.tracks[i].steps != 0)
       fields.fail(*tracks.get(i), "track " + std::to_string(i + 1) + " has " +
@@ -828,31 +838,66 @@ std::size_t music_length(const Music& music) {
   return body + tail;
 }
 
-void render_track(const Music& music, const Track& track, std::uint64_t seed,
-                  std::vector<float>& clip) {
-  const Sound& instrument = music.instruments[track.instrument];
-  const double step = step_samples(music);
-  const auto sample_of = [&](std::size_t s) {
-    return static_cast<std::size_t>(std::llround(static_cast<double>(s) * step));
-  };
-  std::vector<float> sound;
-  std::size_t strike_index = 0;
-  for (std::size_t repeat = 0; repeat < music.steps; repeat += track.steps) {
-    for (const Note& note : track.notes) {
-      const std::size_t start = sample_of(repeat + note.step);
-      const std::size_t gate = sample_of(repeat + note.step + note.steps) - start;
-      const Strike strike{gate, gate + release_samples(instrument)};
-      const Glide pitch = note.pitch ? *note.pitch : noise_rate(instrument);
-      render_sound(instrument, pitch, strike, seed + strike_index++, sound);
-      add_into(clip, sound, start, music.loop);
-    }
-  }
+double step_position(const Music& music, std::size_t step) {
+  return static_cast<double>(step) * step_samples(music);
 }
 
+std::size_t sample_of(const Music& music, std::size_t step) {
+  return static_cast<std::size_t>(std::llround(step_position(music, step)));
+}
+
+// One round of a track: its notes once, the last ones ringing on past its end (in a loop they
+// ring on into its start, so that rounds laid end to end have no seam).
+std::vector<float> render_round(const Music& music, const Track& track, std::uint64_t seed) {
+  const Sound& instrument = music.instruments[track.instrument];
+  std::vector<float> round(sample_of(music, track.steps), 0.0f);
+  std::vector<float> sound;
+  std::size_t strike_index = 0;
+  for (const Note& note : track.notes) {
+    const std::size_t start = sample_of(music, note.step);
+    const std::size_t gate = sample_of(music, note.step + note.steps) - start;
+    const Strike strike{gate, gate + release_samples(instrument)};
+    const Glide pitch = note.pitch ? *note.pitch : noise_rate(instrument);
+    render_sound(instrument, pitch, strike, seed + strike_index++, sound);
+    if (!music.loop) round.resize(std::max(round.size(), start + sound.size()), 0.0f);
+    add_into(round, sound, start, music.loop);
+  }
+  return round;
+}
+
+struct Round {
+  std::size_t steps;
+  std::vector<float> samples;
+};
+
+// Lays a round down at each of its repeats over `steps` steps of `into`.
+void lay_down(const Music& music, const Round& round, std::size_t steps, std::vector<float>& into) {
+  for (std::size_t repeat = 0; repeat < steps; repeat += round.steps)
+    add_into(into, round.samples, sample_of(music, repeat), music.loop);
+}
+
+// Each track is rendered once. In a loop a round that fits a longer one is laid into that one
+// first, so that a long piece is written by only a few rounds.
 std::vector<float> render_music(const Recipe& recipe, const Music& music) {
-  std::vector<float> clip(music_length(music), 0.0f);
+  std::vector<Round> rounds;
   for (std::size_t i = 0; i < music.tracks.size(); ++i)
-    render_track(music, music.tracks[i], seed_of(recipe.name, i) * 1000, clip);
+    rounds.push_back({music.tracks[i].steps,
+                      render_round(music, music.tracks[i], seed_of(recipe.name, i) * 1000)});
+  std::vector<Round> kept;
+  if (music.loop)
+    std::stable_sort(rounds.begin(), rounds.end(),
+                     [](const Round& a, const Round& b) { return a.steps > b.steps; });
+  for (Round& round : rounds) {
+    const auto fits = std::find_if(kept.begin(), kept.end(), [&](const Round& longer) {
+      return music.loop && longer.steps % round.steps == 0;
+    });
+    if (fits == kept.end())
+      kept.push_back(std::move(round));
+    else
+      lay_down(music, round, fits->steps, fits->samples);
+  }
+  std::vector<float> clip(music_length(music), 0.0f);
+  for (const Round& round : kept) lay_down(music, round, music.steps, clip);
   return clip;
 }
 

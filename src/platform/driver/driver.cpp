@@ -85,23 +85,15 @@ class Driver {
   void run(const std::vector<std::string>& w) {
     const std::string& command = w[0];
     static const std::map<std::string, void (Driver::*)(const std::vector<std::string>&)> table{
-        {"load", &Driver::load},
-        {"frame", &Driver::frame},
-        {"run", &Driver::run_seconds},
-        {"dt", &Driver::set_dt},
-        {"tap", &Driver::tap},
-        {"press", &Driver::press},
-        {"call", &Driver::call},
-        {"contact", &Driver::contact},
-        {"set", &Driver::set},
-        {"store", &Driver::store_key},
-        {"ads", &Driver::ads},
-        {"ad", &Driver::ad},
-        {"autoplay", &Driver::autoplay},
-        {"restart", &Driver::restart},
-        {"crash", &Driver::crash},
-        {"dump", &Driver::dump},
-        {"screenshot", &Driver::screenshot}};
+        {"load", &Driver::load},         {"frame", &Driver::frame},
+        {"run", &Driver::run_seconds},   {"dt", &Driver::set_dt},
+        {"tap", &Driver::tap},           {"press", &Driver::press},
+        {"call", &Driver::call},         {"contact", &Driver::contact},
+        {"set", &Driver::set},           {"store", &Driver::store_key},
+        {"ads", &Driver::ads},           {"ad", &Driver::ad},
+        {"autoplay", &Driver::autoplay}, {"hold", &Driver::hold},
+        {"restart", &Driver::restart},   {"crash", &Driver::crash},
+        {"dump", &Driver::dump},         {"screenshot", &Driver::screenshot}};
     const auto it = table.find(command);
     if (it == table.end()) throw LineError("unknown command " + excerpt(command));
     (this->*it->second)(w);
@@ -310,6 +302,14 @@ class Driver {
     arity(w, 1, 1);
     if (w[1] != "on" && w[1] != "off") throw LineError("autoplay takes on or off");
     autoplay_ = w[1] == "on";
+  }
+
+  void hold(const std::vector<std::string>& w) {
+    arity(w, 2, 2);
+    if (w[1] != "first-tap" || (w[2] != "on" && w[2] != "off"))
+      throw LineError("hold takes first-tap on or first-tap off");
+    engine_.set_first_tap(w[2] == "on");
+    if (w[2] == "on") engine_.hold_until_first_tap();
   }
 
   void restart(const std::vector<std::string>& w) {

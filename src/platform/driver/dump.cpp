@@ -129,6 +129,10 @@ Json event_json(const Event& e) {
       j["kind"] = "error";
       j["text"] = e.text;
       break;
+    case EventKind::Vibrate:
+      j["kind"] = "vibrate";
+      j["milliseconds"] = std::stoi(e.text);
+      break;
   }
   return j;
 }
@@ -147,6 +151,15 @@ Json store_json(const Store& store) {
       rows.emplace_back(key, number(std::get<float>(value)));
   }
   return j;
+}
+
+Json holds_json(const Engine& engine) {
+  Json holds = Json::array();
+  for (const auto& [reason, name] :
+       {std::pair{Hold::advertisement, "advertisement"}, std::pair{Hold::hidden, "hidden"},
+        std::pair{Hold::first_tap, "first-tap"}})
+    if (engine.held_by(reason)) holds.push_back(name);
+  return holds;
 }
 
 Json ads_json(const AdService& ads) {
@@ -181,7 +194,8 @@ std::string dump_state(Engine& engine) {
                {"events", std::move(events_list)},
                {"events_dropped", dropped},
                {"classes", std::move(classes)},
-               {"ads", ads_json(engine.ads())}};
+               {"ads", ads_json(engine.ads())},
+               {"holds", holds_json(engine)}};
   return dump.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -46,6 +46,12 @@ void Input::begin_frame() {
   pending_.clear();
 }
 
+bool Input::press_waiting() const {
+  for (const Pending& p : pending_)
+    if (p.down) return true;
+  return false;
+}
+
 std::vector<Ref<Button>> Input::take_clicks() {
   std::vector<Ref<Button>> taken;
   taken.swap(clicks_);

@@ -26,6 +26,7 @@ class Input {
   // Frame side.
   void begin_frame();
   bool went_down() const { return went_down_; }
+  bool press_waiting() const;  // a press that the next frame will see go down
   bool held() const { return held_; }
   // Buttons whose press was released this frame, in order; handed over once.
   std::vector<Ref<Button>> take_clicks();

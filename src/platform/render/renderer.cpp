@@ -11,6 +11,7 @@
 
 #include "platform/anim/animator.hpp"
 #include "platform/core/world.hpp"
+#include "platform/render/screen_feel.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -87,6 +88,7 @@ void Renderer::draw(const World& world) {
   SDL_SetRenderDrawColor(target_, background.r, background.g, background.b, 255);
   SDL_RenderClear(target_);
   if (camera) draw_world(world, *camera, output);
+  draw_flash(output);
   draw_interface(world, output);
   sprites_.end_frame();
   text_.end_frame();
@@ -103,7 +105,8 @@ void Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 ou
   std::stable_sort(
       queue_.begin(), queue_.end(),
       [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order < b->order; });
-  const View view{glm::vec2(camera.object().position()), output.y / camera.height, output};
+  const glm::vec2 eye = glm::vec2(camera.object().position()) + screen_feel().shake_offset();
+  const View view{eye, output.y / camera.height, output};
   for (const SpriteRenderer* sprite : queue_) draw_sprite(*sprite, view);
 }
 
@@ -126,13 +129,33 @@ void Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view) {
   const SDL_FRect to{center.x - drawn.x * 0.5f, center.y - drawn.y * 0.5f, drawn.x, drawn.y};
   const float angle = object.screen_angle();
   const bool flipped = drawn_flipped(object);
-  if (angle == 0.0f && !flipped) {
-    SDL_RenderCopyF(target_, texture, nullptr, &to);
-    return;
-  }
-  // SDL turns clockwise on a y-down output; the world turns counter-clockwise.
-  SDL_RenderCopyExF(target_, texture, nullptr, &to, -angle, nullptr,
-                    flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  const auto copy = [&] {
+    if (angle == 0.0f && !flipped) {
+      SDL_RenderCopyF(target_, texture, nullptr, &to);
+      return;
+    }
+    // SDL turns clockwise on a y-down output; the world turns counter-clockwise.
+    SDL_RenderCopyExF(target_, texture, nullptr, &to, -angle, nullptr,
+                      flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  };
+  copy();
+  if (!(sprite.flash > 0.0f)) return;
+  // The picture once more, added on itself: its shape turns white, the rest stays clear.
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+  modulate(texture, faded(kWhite, std::min(sprite.flash, 1.0f)));
+  for (int i = 0; i < 2; ++i) copy();
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::draw_flash(glm::vec2 output) {
+  const ScreenFeel& feel = screen_feel();
+  if (feel.flash_opacity() <= 0.0f) return;
+  const SDL_Color color =
+      faded(parse_color(feel.flash_color()).value_or(kWhite), feel.flash_opacity());
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(target_, color.r, color.g, color.b, color.a);
+  const SDL_FRect all{0, 0, output.x, output.y};
+  SDL_RenderFillRectF(target_, &all);
 }
 
 void Renderer::draw_interface(const World& world, glm::vec2 output) {

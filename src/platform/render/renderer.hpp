@@ -50,6 +50,7 @@ class Renderer {
   };
   void draw_world(const World& world, const Camera& camera, glm::vec2 output);
   void draw_sprite(const SpriteRenderer& sprite, const View& view);
+  void draw_flash(glm::vec2 output);
   void draw_interface(const World& world, glm::vec2 output);
   void draw_image(const Image& image, const UiNode& node);
   void draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node);

@@ -14,9 +14,11 @@ class SpriteRenderer : public Behaviour<SpriteRenderer> {
   glm::vec2 size{1.0f, 1.0f};
   int order = 0;  // drawing order: higher on top
   std::string color = "#ffffff";
+  float flash = 0;  // 0 to 1: white laid over the picture, as a hit shows
   static void describe(Fields<SpriteRenderer>& f) {
     f("sprite", &SpriteRenderer::sprite)("size", &SpriteRenderer::size)(
-        "order", &SpriteRenderer::order)("color", &SpriteRenderer::color);
+        "order", &SpriteRenderer::order)("color", &SpriteRenderer::color)("flash",
+                                                                          &SpriteRenderer::flash);
   }
 };
 

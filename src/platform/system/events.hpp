@@ -6,12 +6,13 @@
 
 namespace eng {
 
-enum class EventKind { Log, Sound, Trigger, Spawn, Destroy, Scene, Url, Quit, Ad, Error };
+enum class EventKind { Log, Sound, Trigger, Spawn, Destroy, Scene, Url, Quit, Ad, Error, Vibrate };
 
 struct Event {
   std::int64_t frame;
   EventKind kind;
-  std::string text;      // log text, error text, scene name, url, ad "what", trigger name, clip
+  std::string text;      // log text, error text, scene name, url, ad "what", trigger name, clip,
+                         // milliseconds of a vibration
   std::string object;    // object name (sound, trigger, destroy)
   std::uint64_t id = 0;  // spawn, destroy: the object's id
   std::string copy_of;   // spawn

@@ -68,6 +68,13 @@ bool open_url(std::string_view url) {
   return open_in_browser(std::string(url));
 }
 
+void vibrate(int milliseconds) {
+  events().add(EventKind::Vibrate, std::to_string(milliseconds));
+#ifdef __EMSCRIPTEN__
+  EM_ASM(if (navigator.vibrate) navigator.vibrate($0), milliseconds);
+#endif
+}
+
 void quit_game() {
   quit_flag = true;
   events().add(EventKind::Quit, "");

@@ -10,6 +10,9 @@ bool open_url(std::string_view url);
 void quit_game();
 bool quit_requested();
 void clear_quit_request();
+// Shakes the phone for `milliseconds` where the browser can (navigator.vibrate); recorded
+// everywhere.
+void vibrate(int milliseconds);
 // Headless runs only record links; windows open them.
 void set_links_open(bool open);
 

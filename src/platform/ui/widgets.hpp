@@ -9,6 +9,13 @@
 
 namespace eng {
 
+// Marks the hint a run shows while it waits for its first press (Engine::set_first_tap): its
+// object is shown for the wait and hidden by the press.
+class FirstTapHint : public Behaviour<FirstTapHint> {
+ public:
+  static void describe(Fields<FirstTapHint>&) {}
+};
+
 class Canvas : public Behaviour<Canvas> {
  public:
   int order = 0;  // canvases drawn later are on top
