@@ -16,8 +16,6 @@ class Game {
   Game(const Options& options, const char* argv0, bool headless);
   eng::Engine& engine() { return *engine_; }
   const std::filesystem::path& data() const { return data_; }
-  // Renders the current frame off screen into a PNG; an error text or "".
-  std::string screenshot(const std::string& file);
   // One frame of the bot's play (driver's autoplay).
   void autoplay();
 

@@ -77,13 +77,14 @@ SDL_Texture* SpriteCache::rasterise(const std::string& name, Entry& entry, int w
 void SpriteCache::end_frame() {
   ++frame_;
   if (frame_ % kUnusedFrames != 0) return;
-  for (auto& [name, entry] : entries_) {
-    auto stale = std::remove_if(entry.rasters.begin(), entry.rasters.end(),
-                                [&](const Raster& r) { return frame_ - r.used > kUnusedFrames; });
-    std::for_each(stale, entry.rasters.end(),
-                  [](const Raster& r) { SDL_DestroyTexture(r.texture); });
-    entry.rasters.erase(stale, entry.rasters.end());
-  }
+  // Each raster is looked at once and destroyed only if it is the stale one: compacting first
+  // would leave copies of live rasters in the tail.
+  for (auto& [name, entry] : entries_)
+    std::erase_if(entry.rasters, [&](const Raster& r) {
+      if (frame_ - r.used <= kUnusedFrames) return false;
+      SDL_DestroyTexture(r.texture);
+      return true;
+    });
 }
 
 }  // namespace eng
