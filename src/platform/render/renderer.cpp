@@ -81,21 +81,24 @@ void Renderer::draw(const World& world) {
   SDL_GetRendererOutputSize(target_, &w, &h);
   const glm::vec2 output(static_cast<float>(w), static_cast<float>(h));
   const Camera* camera = first_camera(world);
-  const SDL_Color background =
-      camera ? color_of(camera->background, camera->object(), 1.0f) : kBlack;
-  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(target_, background.r, background.g, background.b, 255);
-  SDL_RenderClear(target_);
-  if (camera) draw_world(world, *camera, output);
+  if (!camera || !draw_world(world, *camera, output)) clear(camera);
   draw_interface(world, output);
   sprites_.end_frame();
   text_.end_frame();
 }
 
-void Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 output) {
+void Renderer::clear(const Camera* camera) {
+  const SDL_Color background =
+      camera ? color_of(camera->background, camera->object(), 1.0f) : kBlack;
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(target_, background.r, background.g, background.b, 255);
+  SDL_RenderClear(target_);
+}
+
+bool Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 output) {
   if (!(camera.height > 0.0f)) {
     report("object \"" + camera.object().name() + "\": the camera's height must be above 0");
-    return;
+    return false;
   }
   queue_.clear();
   for (const auto& object : world.objects())
@@ -104,35 +107,67 @@ void Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 ou
       queue_.begin(), queue_.end(),
       [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order < b->order; });
   const View view{glm::vec2(camera.object().position()), output.y / camera.height, output};
-  for (const SpriteRenderer* sprite : queue_) draw_sprite(*sprite, view);
+  // A backdrop that covers the whole output opaquely is the clear itself.
+  const bool covered = !queue_.empty() && draw_sprite(*queue_.front(), view, true);
+  if (!covered) clear(&camera);
+  for (std::size_t i = covered ? 1 : 0; i < queue_.size(); ++i)
+    draw_sprite(*queue_[i], view, false);
+  return true;
 }
 
-void Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view) {
+bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view, bool only_backdrop) {
   const Object& object = sprite.object();
   const Animator* animator = running<Animator>(object);
   const glm::vec2 laid_out = glm::abs(sprite.size) * view.pixels;
-  const glm::vec2 drawn = laid_out * (animator ? animator->scale() : 1.0f);
+  const float scale = animator ? animator->scale() : 1.0f;
   const glm::vec2 at = glm::vec2(object.position()) - view.eye;
   const glm::vec2 center(view.output.x * 0.5f + at.x * view.pixels,
                          view.output.y * 0.5f - at.y * view.pixels);
   // Off the output whatever its turn: not drawn, and not rasterised either.
-  const float reach = glm::length(drawn) * 0.5f;
+  const float reach = glm::length(laid_out * scale) * 0.5f;
   if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > view.output.x ||
       center.y - reach > view.output.y)
-    return;
-  SDL_Texture* texture = sprites_.get(sprite.sprite.name, laid_out);
-  if (!texture) return;
-  modulate(texture, color_of(sprite.color, object, animator ? animator->alpha() : 1.0f));
-  const SDL_FRect to{center.x - drawn.x * 0.5f, center.y - drawn.y * 0.5f, drawn.x, drawn.y};
+    return false;
   const float angle = object.screen_angle();
   const bool flipped = drawn_flipped(object);
+  const SDL_Color color = color_of(sprite.color, object, animator ? animator->alpha() : 1.0f);
+  if (only_backdrop && (angle != 0.0f || flipped || scale != 1.0f || color.a != 255)) return false;
+  const Picture picture = sprites_.get(sprite.sprite.name, laid_out);
+  if (!picture) return false;
+  const SDL_FRect to = placed(picture, center, scale);
+  if (only_backdrop) {
+    if (!picture.opaque || to.x > 0 || to.y > 0 || to.x + to.w < view.output.x ||
+        to.y + to.h < view.output.y)
+      return false;
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+    copy(picture, color, to);
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+    return true;
+  }
   if (angle == 0.0f && !flipped) {
-    SDL_RenderCopyF(target_, texture, nullptr, &to);
-    return;
+    copy(picture, color, to);
+    return true;
   }
   // SDL turns clockwise on a y-down output; the world turns counter-clockwise.
-  SDL_RenderCopyExF(target_, texture, nullptr, &to, -angle, nullptr,
+  modulate(picture.texture, color);
+  SDL_RenderCopyExF(target_, picture.texture, &picture.from, &to, -angle, nullptr,
                     flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  return true;
+}
+
+SDL_FRect Renderer::placed(const Picture& picture, glm::vec2 center, float zoom) {
+  const glm::vec2 size = glm::vec2(picture.from.w, picture.from.h) * zoom;
+  SDL_FRect to{center.x - size.x * 0.5f, center.y - size.y * 0.5f, size.x, size.y};
+  if (zoom == 1.0f) {  // on whole pixels, so that drawing is a plain copy
+    to.x = std::round(to.x);
+    to.y = std::round(to.y);
+  }
+  return to;
+}
+
+void Renderer::copy(const Picture& picture, SDL_Color color, const SDL_FRect& to) {
+  modulate(picture.texture, color);
+  SDL_RenderCopyF(target_, picture.texture, &picture.from, &to);
 }
 
 void Renderer::draw_interface(const World& world, glm::vec2 output) {
@@ -158,34 +193,26 @@ void Renderer::draw_image(const Image& image, const UiNode& node) {
            "\" (horizontal or vertical); filled horizontally");
   const float fill = std::isnan(image.fill) ? 0.0f : std::clamp(image.fill, 0.0f, 1.0f);
   if (fill >= 1.0f) return draw_picture(image.sprite.name, color, node);
-  SDL_Texture* texture = sprites_.get(image.sprite.name, node.size / node.zoom);
-  if (!texture || fill <= 0.0f) return;
-  int w = 0, h = 0;
-  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  const Picture picture = sprites_.get(image.sprite.name, node.size / node.zoom);
+  if (!picture || fill <= 0.0f) return;
   // The shown share of the picture, taken from the left or from the bottom.
-  SDL_Rect from{0, 0, w, h};
-  SDL_FRect to{node.center.x - node.size.x * 0.5f, node.center.y - node.size.y * 0.5f, node.size.x,
-               node.size.y};
+  Picture shown = picture;
+  SDL_FRect to = placed(picture, node.center, node.zoom);
   if (vertical) {
-    from.h = static_cast<int>(std::lround(static_cast<float>(h) * fill));
-    from.y = h - from.h;
+    shown.from.h = static_cast<int>(std::lround(static_cast<float>(picture.from.h) * fill));
+    shown.from.y += picture.from.h - shown.from.h;
     to.y += to.h * (1.0f - fill);
     to.h *= fill;
   } else {
-    from.w = static_cast<int>(std::lround(static_cast<float>(w) * fill));
+    shown.from.w = static_cast<int>(std::lround(static_cast<float>(picture.from.w) * fill));
     to.w *= fill;
   }
-  modulate(texture, color);
-  SDL_RenderCopyF(target_, texture, &from, &to);
+  copy(shown, color, to);
 }
 
 void Renderer::draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node) {
-  SDL_Texture* texture = sprites_.get(sprite, node.size / node.zoom);
-  if (!texture) return;
-  modulate(texture, color);
-  const SDL_FRect to{node.center.x - node.size.x * 0.5f, node.center.y - node.size.y * 0.5f,
-                     node.size.x, node.size.y};
-  SDL_RenderCopyF(target_, texture, nullptr, &to);
+  const Picture picture = sprites_.get(sprite, node.size / node.zoom);
+  if (picture) copy(picture, color, placed(picture, node.center, node.zoom));
 }
 
 void Renderer::draw_text(const Text& text, const UiNode& node) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <SDL2/SDL_pixels.h>
+#include <SDL2/SDL_rect.h>
 
 #include "platform/render/font.hpp"
 #include "platform/render/sprites.hpp"
@@ -48,8 +49,14 @@ class Renderer {
     float pixels;      // output pixels per world unit
     glm::vec2 output;  // in pixels
   };
-  void draw_world(const World& world, const Camera& camera, glm::vec2 output);
-  void draw_sprite(const SpriteRenderer& sprite, const View& view);
+  void clear(const Camera* camera);
+  // False when the camera cannot draw (then nothing is drawn).
+  bool draw_world(const World& world, const Camera& camera, glm::vec2 output);
+  // Whether it was drawn; with `only_backdrop`, drawn only if it covers the output opaquely.
+  bool draw_sprite(const SpriteRenderer& sprite, const View& view, bool only_backdrop);
+  // Where a picture lands drawn at its raster's size times `zoom` about `center`.
+  static SDL_FRect placed(const Picture& picture, glm::vec2 center, float zoom);
+  void copy(const Picture& picture, SDL_Color color, const SDL_FRect& to);
   void draw_interface(const World& world, glm::vec2 output);
   void draw_image(const Image& image, const UiNode& node);
   void draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node);

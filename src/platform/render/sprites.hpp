@@ -1,18 +1,29 @@
 #pragma once
-// The game's SVG pictures as textures, rasterised at about the size they are drawn: each size
-// bucket once, then kept until it has gone unused for a while.
+// The game's SVG pictures rasterised at exactly the size they are drawn, so that drawing them is
+// a plain copy, and packed into a few large textures (atlas pages) so that a frame switches
+// textures rarely. A page that has gone unused for a while is let go with every raster on it.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include <SDL2/SDL_rect.h>
 #include <glm/vec2.hpp>
 
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace eng {
+
+// Where a raster lies: its page and its rectangle there.
+struct Picture {
+  SDL_Texture* texture = nullptr;
+  SDL_Rect from{0, 0, 0, 0};
+  bool opaque = false;  // every pixel fully covered
+  explicit operator bool() const { return texture != nullptr; }
+};
 
 class SpriteCache {
  public:
@@ -21,29 +32,46 @@ class SpriteCache {
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
 
-  // `name`.svg from the folder, sharp when drawn `pixels` large; nullptr when the file is
-  // missing or broken (said once on stderr).
-  SDL_Texture* get(const std::string& name, glm::vec2 pixels);
-  // Lets go of rasters unused for many frames (a resized window leaves old sizes behind).
+  // The raster of the size of `pixels` (rounded to whole pixels) of `name`.svg from the folder,
+  // made now if need be; empty when the file is missing or broken (said once on stderr).
+  Picture get(const std::string& name, glm::vec2 pixels);
+  // Whether that raster exists; if so, it counts as used.
+  bool keep(const std::string& name, glm::vec2 pixels);
+  // Lets go of pages unused for many frames (a resized window leaves old sizes behind).
   void end_frame();
+  std::size_t pages() const { return pages_.size(); }
 
  private:
+  struct Page;
   struct Raster {
-    int width;
-    SDL_Texture* texture;
-    std::uint64_t used;
+    glm::ivec2 size;
+    Page* page;
+    SDL_Rect rect;
+    bool opaque;
   };
   struct Entry {
     bool broken = false;
-    float aspect = 0.0f;  // width / height; 0 until first rasterised
+    std::string svg;      // the file, read once
+    float aspect = 0.0f;  // width / height of the picture as drawn by its author
     std::vector<Raster> rasters;
   };
-  SDL_Texture* rasterise(const std::string& name, Entry& entry, int width);
+  Raster* find(Entry& entry, glm::ivec2 size);
+  Entry* entry(const std::string& name);
+  bool load(const std::string& name, Entry& entry);
+  Raster* rasterise(const std::string& name, Entry& entry, glm::ivec2 size);
+  Page* place(glm::ivec2 size, SDL_Rect& rect);
+  Picture picture(Raster& raster);
 
   SDL_Renderer* target_;
   std::filesystem::path folder_;
+  std::uint32_t format_;
   std::unordered_map<std::string, Entry> entries_;
+  std::vector<std::unique_ptr<Page>> pages_;
+  Page* open_ = nullptr;  // the page new small rasters go to
   std::uint64_t frame_ = 0;
 };
+
+// Whole output pixels for a picture drawn `pixels` large: at least one, at most the largest.
+glm::ivec2 raster_size(glm::vec2 pixels);
 
 }  // namespace eng
