@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/autoplay.hpp"
+#include "flight/kontrol.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/renderer.hpp"
@@ -120,8 +121,9 @@ void report_copies(benchmark::State& state, const Output& output, long frames) {
   copies = Copies{};
 }
 
-// The play field as the bot plays it: each iteration is one game frame (not timed) and its
-// drawing (timed), after two seconds of play; the same ten seconds at every size.
+// The play field as the bot plays it, with a character that cannot die: each iteration is one
+// game frame (not timed) and its drawing (timed), after two seconds of play; the same ten
+// seconds at every size.
 void RenderPlayField(benchmark::State& state) {
   Output output(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                 state.range(2) != 0);
@@ -129,6 +131,8 @@ void RenderPlayField(benchmark::State& state) {
   eng::Renderer renderer(output.target.get(), kSource / "art" / "sprites");
   app::Autoplay bot;
   engine.load_now("oyun");
+  if (eng::Object* character = engine.world().find("karakter", false))
+    if (auto* lives = character->find<kontrol>()) lives->kalancan = 100000;
   const auto step = [&] {
     bot.play_one_frame(engine);
     engine.apply_pending_load();

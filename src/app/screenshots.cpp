@@ -19,9 +19,9 @@ namespace {
 constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
 
-// An RGBA32 surface as an opaque RGB PNG: unfiltered and lightly compressed, which keeps
-// a screenshot to a few tens of milliseconds and its file to a few hundred kilobytes.
-// An error text, or "".
+// An ARGB8888 surface (the software renderer's own format, its fastest to draw on) as an opaque
+// RGB PNG, unfiltered and lightly compressed: a few tens of milliseconds and a few hundred
+// kilobytes. An error text, or "".
 std::string write_png(const SDL_Surface& surface, const char* file) {
   std::FILE* out = std::fopen(file, "wb");
   if (!out) return std::strerror(errno);
@@ -36,6 +36,7 @@ std::string write_png(const SDL_Surface& surface, const char* file) {
                  static_cast<png_uint_32>(surface.h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
+    png_set_bgr(png);                          // B, G, R, A in memory
     png_set_filler(png, 0, PNG_FILLER_AFTER);  // drops the alpha byte of every pixel
     auto* row = static_cast<png_bytep>(surface.pixels);
     for (int y = 0; y < surface.h; ++y, row += surface.pitch) png_write_row(png, row);
@@ -53,7 +54,7 @@ std::string write_png(const SDL_Surface& surface, const char* file) {
 
 struct Screenshots::Canvas {
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface{
-      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32),
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888),
       SDL_FreeSurface};
   std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> target{
       surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, SDL_DestroyRenderer};
