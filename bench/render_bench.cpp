@@ -166,7 +166,7 @@ BENCHMARK(RenderPlayField)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The menu drawn for a while, then the shop's button pressed: the worst of the frames that
+// The menu drawn for a second, then the shop's button pressed: the worst of the frames that
 // follow (the panel's opening animation), each iteration a fresh renderer as at start-up.
 void RenderShopOpens(benchmark::State& state) {
   Output output(1080, 1920);
@@ -175,7 +175,7 @@ void RenderShopOpens(benchmark::State& state) {
   for (auto _ : state) {
     engine.load_now("anamenü");
     eng::Renderer renderer(output.target.get(), kSource / "art" / "sprites");
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 60; ++i) {  // a second before the press
       engine.frame(1.0 / 60.0);
       renderer.draw(engine.world());
     }

@@ -36,6 +36,7 @@ class World {
   void clear(bool keep_survivors);
 
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+  const std::vector<std::unique_ptr<Object>>& templates() const { return templates_; }
   Object* find(std::string_view name, bool active_only) const;
   Object* find_template(std::string_view name) const;
 

@@ -20,6 +20,9 @@ namespace {
 
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 constexpr SDL_Color kBlack{0, 0, 0, 255};
+// Looking ahead starts after the first frame, which draws only what it shows.
+constexpr std::uint64_t kLookAheadEvery = 30;
+constexpr double kLookAheadSeconds = 0.003;  // of rasterising after a frame
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -83,6 +86,7 @@ void Renderer::draw(const World& world) {
   const Camera* camera = first_camera(world);
   if (!camera || !draw_world(world, *camera, output)) clear(camera);
   draw_interface(world, output);
+  look_ahead(world, camera, output);
   sprites_.end_frame();
   text_.end_frame();
 }
@@ -168,6 +172,43 @@ SDL_FRect Renderer::placed(const Picture& picture, glm::vec2 center, float zoom)
 void Renderer::copy(const Picture& picture, SDL_Color color, const SDL_FRect& to) {
   modulate(picture.texture, color);
   SDL_RenderCopyF(target_, picture.texture, &picture.from, &to);
+}
+
+void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 output) {
+  if (++frames_ % kLookAheadEvery == 2) {
+    ahead_.clear();
+    if (camera && camera->height > 0.0f) {
+      const float pixels = output.y / camera->height;
+      const auto add = [&](const Object& object) {
+        const SpriteRenderer* sprite = object.find<SpriteRenderer>();
+        if (sprite && sprite->enabled())
+          ahead_.push_back({sprite->sprite.name, glm::abs(sprite->size) * pixels});
+      };
+      for (const auto& object : world.objects()) add(*object);
+      for (const auto& object : world.templates()) add(*object);
+    }
+    hidden_.build(world, output, true);
+    for (const UiNode& node : hidden_.nodes()) {
+      const glm::vec2 laid_out = node.size / node.zoom;
+      if (const Image* image = node.object->find<Image>(); image && image->enabled())
+        ahead_.push_back({image->sprite.name, laid_out});
+      if (const Button* button = node.object->find<Button>(); button && button->enabled())
+        ahead_.push_back({button->sprite.name, laid_out});
+    }
+  }
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const auto budget =
+      static_cast<Uint64>(kLookAheadSeconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+  while (!ahead_.empty()) {
+    const Wanted& wanted = ahead_.back();
+    if (wanted.sprite.empty() || sprites_.keep(wanted.sprite, wanted.pixels)) {
+      ahead_.pop_back();
+      continue;
+    }
+    if (SDL_GetPerformanceCounter() - start > budget) break;
+    sprites_.get(wanted.sprite, wanted.pixels);
+    ahead_.pop_back();
+  }
 }
 
 void Renderer::draw_interface(const World& world, glm::vec2 output) {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a World into an SDL_Renderer: cleared to the camera's background, the sprites seen by
 // the first active camera, then every canvas of the interface on top.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ class Renderer {
   void draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node);
   void draw_text(const Text& text, const UiNode& node);
   SDL_Color color_of(const std::string& text, const Object& where, float alpha);
+  // Pictures of hidden objects, templates and panels, at the sizes they would be drawn: kept,
+  // and rasterised a few at a time after the frame, so showing them later costs no frame.
+  void look_ahead(const World& world, const Camera* camera, glm::vec2 output);
   // Says a problem with the scene's data on stderr, once, rather than every frame.
   void report(const std::string& problem);
 
@@ -70,6 +74,13 @@ class Renderer {
   TextPainter text_;
   UiLayout layout_;
   std::vector<const SpriteRenderer*> queue_;
+  struct Wanted {
+    std::string sprite;
+    glm::vec2 pixels;
+  };
+  std::vector<Wanted> ahead_;
+  UiLayout hidden_;
+  std::uint64_t frames_ = 0;
   std::unordered_set<std::string> reported_;
 };
 
