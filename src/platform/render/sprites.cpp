@@ -18,7 +18,8 @@ namespace {
 constexpr int kLargest = 4096;
 constexpr int kPageSize = 1024;
 constexpr int kOwnPage = kPageSize / 2;  // rasters this large get a page of their own
-constexpr int kGap = 2;                  // clear pixels between rasters: no bleeding when scaled
+constexpr int kBorder =
+    1;  // clear pixels around a raster on a shared page: no bleeding when scaled
 constexpr std::uint64_t kUnusedFrames = 600;
 constexpr std::uint64_t kSweepEvery = 60;
 
@@ -177,7 +178,7 @@ SpriteCache::Raster* SpriteCache::rasterise(const std::string& name, Entry& entr
   }
   SDL_Rect rect{0, 0, size.x, size.y};
   Page* page = fitted ? place(size, rect) : nullptr;
-  if (!page || SDL_UpdateTexture(page->texture, &rect, fitted->pixels, fitted->pitch) != 0) {
+  if (!page || !upload(*page, rect, *fitted)) {
     std::cerr << "suzul: sprite \"" << name << "\": cannot draw it " << size.x << "x" << size.y
               << ": " << SDL_GetError() << '\n';
     entry.broken = true;
@@ -185,6 +186,21 @@ SpriteCache::Raster* SpriteCache::rasterise(const std::string& name, Entry& entr
   }
   entry.rasters.push_back({size, page, rect, all_opaque(*fitted)});
   return &entry.rasters.back();
+}
+
+bool SpriteCache::upload(Page& page, const SDL_Rect& rect, const SDL_Surface& raster) {
+  if (rect.w == page.size.x && rect.h == page.size.y)  // a page of its own
+    return SDL_UpdateTexture(page.texture, &rect, raster.pixels, raster.pitch) == 0;
+  // With its clear border: the page's pixels are undefined until written.
+  const int w = rect.w + 2 * kBorder;
+  const int h = rect.h + 2 * kBorder;
+  std::vector<std::uint32_t> framed(static_cast<std::size_t>(w * h), 0);
+  for (int y = 0; y < rect.h; ++y)
+    std::memcpy(&framed[static_cast<std::size_t>((y + kBorder) * w + kBorder)],
+                static_cast<const Uint8*>(raster.pixels) + y * raster.pitch,
+                static_cast<std::size_t>(rect.w) * 4);
+  const SDL_Rect around{rect.x - kBorder, rect.y - kBorder, w, h};
+  return SDL_UpdateTexture(page.texture, &around, framed.data(), w * 4) == 0;
 }
 
 SpriteCache::Page* SpriteCache::place(glm::ivec2 size, SDL_Rect& rect) {
@@ -204,20 +220,17 @@ SpriteCache::Page* SpriteCache::place(glm::ivec2 size, SDL_Rect& rect) {
     rect = {0, 0, size.x, size.y};
     return new_page(size);
   }
-  if (open_ && open_->x + size.x > open_->size.x) {  // next shelf
+  if (open_ && open_->x + size.x + 2 * kBorder > open_->size.x) {  // next shelf
     open_->y += open_->shelf;
     open_->x = open_->shelf = 0;
   }
-  if (!open_ || open_->y + size.y > open_->size.y) {
+  if (!open_ || open_->y + size.y + 2 * kBorder > open_->size.y) {
     open_ = new_page({kPageSize, kPageSize});
     if (!open_) return nullptr;
-    // A new page starts transparent, gaps included.
-    const std::vector<std::uint32_t> clear(static_cast<std::size_t>(kPageSize * kPageSize), 0);
-    SDL_UpdateTexture(open_->texture, nullptr, clear.data(), kPageSize * 4);
   }
-  rect = {open_->x, open_->y, size.x, size.y};
-  open_->x += size.x + kGap;
-  open_->shelf = std::max(open_->shelf, size.y + kGap);
+  rect = {open_->x + kBorder, open_->y + kBorder, size.x, size.y};
+  open_->x += size.x + 2 * kBorder;
+  open_->shelf = std::max(open_->shelf, size.y + 2 * kBorder);
   open_->used = frame_;
   return open_;
 }

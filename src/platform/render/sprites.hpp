@@ -13,6 +13,7 @@
 #include <glm/vec2.hpp>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace eng {
@@ -60,6 +61,7 @@ class SpriteCache {
   bool load(const std::string& name, Entry& entry);
   Raster* rasterise(const std::string& name, Entry& entry, glm::ivec2 size);
   Page* place(glm::ivec2 size, SDL_Rect& rect);
+  bool upload(Page& page, const SDL_Rect& rect, const SDL_Surface& raster);
   Picture picture(Raster& raster);
 
   SDL_Renderer* target_;
