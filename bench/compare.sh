@@ -17,10 +17,22 @@ for tree in "$old" "$here"; do
   cmake --preset release -S "$tree" >/dev/null
   cmake --build "$tree/build/release" --target suzul_bench -j 6 >/dev/null
 done
+# One benchmark at a time, so that one that crashes (the older sprite cache could destroy
+# live textures) loses only itself; it is tried once more.
 run() {
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy taskset -c "$core" \
-    "$1/build/release/bench/suzul_bench" --benchmark_filter="$filter" \
-    --benchmark_format=csv 2>/dev/null | grep '^"'
+  local bench=$1/build/release/bench/suzul_bench header=1
+  for name in $("$bench" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null); do
+    for attempt in 1 2; do
+      if out=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy taskset -c "$core" "$bench" \
+        --benchmark_filter="^${name}\$" --benchmark_format=csv 2>/dev/null); then
+        echo "$out" | grep '^name' | head -n "$header"
+        echo "$out" | grep '^"'
+        header=0
+        break
+      fi
+      echo "compare: $name failed at $1 (attempt $attempt)" >&2
+    done
+  done
 }
 run "$old" >"$old/figures.csv"
 run "$here" >"$here/build/release/figures.csv"

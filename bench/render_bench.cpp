@@ -88,6 +88,12 @@ namespace {
 
 const std::filesystem::path kSource = SUZUL_SOURCE_DIR;
 
+// The window's limit on rasterising a frame, where the renderer has one.
+template <class R>
+void as_in_the_window(R& renderer) {
+  if constexpr (requires { renderer.set_raster_budget(0.004); }) renderer.set_raster_budget(0.004);
+}
+
 eng::EngineOptions options() {
   return {kSource / "scenes", std::filesystem::temp_directory_path() / "suzul-bench-render.sqlite",
           1};
@@ -167,7 +173,8 @@ BENCHMARK(RenderPlayField)
     ->Unit(benchmark::kMillisecond);
 
 // The menu drawn for a second, then the shop's button pressed: the worst of the frames that
-// follow (the panel's opening animation), each iteration a fresh renderer as at start-up.
+// follow (the panel's opening animation), each iteration a fresh renderer as at start-up;
+// with window:1 under the window's limit on rasterising a frame.
 void RenderShopOpens(benchmark::State& state) {
   Output output(1080, 1920);
   eng::Engine engine(options());
@@ -180,6 +187,7 @@ void RenderShopOpens(benchmark::State& state) {
       renderer.draw(engine.world());
     }
     eng::Object* button = engine.world().find("dükkantuşu", true);
+    if (state.range(0)) as_in_the_window(renderer);
     if (button) eng::input().press(*button->find<eng::Button>());
     double worst = 0;
     for (int i = 0; i < 60; ++i) {
@@ -195,16 +203,23 @@ void RenderShopOpens(benchmark::State& state) {
   state.counters["worst_ms"] = worst_ms;
   copies = Copies{};
 }
-BENCHMARK(RenderShopOpens)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderShopOpens)
+    ->ArgName("window")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 // Program start to the first frame drawn at 1080×1920: engine, store, scene files, the menu,
-// its pictures and text.
+// its pictures and text; with window:1 under the window's limit on rasterising a frame.
 void RenderStartToFirstFrame(benchmark::State& state) {
   Output output(1080, 1920);
   for (auto _ : state) {
     eng::Engine engine(options());
     engine.scenes().check_all();
     eng::Renderer renderer(output.target.get(), kSource / "art" / "sprites");
+    if (state.range(0)) as_in_the_window(renderer);
     engine.load_now("anamenü");
     engine.frame(1.0 / 60.0);
     renderer.draw(engine.world());
@@ -213,6 +228,10 @@ void RenderStartToFirstFrame(benchmark::State& state) {
   }
   copies = Copies{};
 }
-BENCHMARK(RenderStartToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderStartToFirstFrame)
+    ->ArgName("window")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

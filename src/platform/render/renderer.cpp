@@ -79,7 +79,29 @@ Renderer::Renderer(SDL_Renderer* target, std::filesystem::path sprites,
                    const std::filesystem::path& fonts)
     : target_(target), sprites_(target, std::move(sprites)), text_(target, fonts) {}
 
+void Renderer::set_raster_budget(double seconds) {
+  budget_ = seconds;
+}
+
+Picture Renderer::picture(const std::string& sprite, glm::vec2 pixels) {
+  if (Picture found = sprites_.find(sprite, pixels)) return found;
+  const glm::ivec2 size = raster_size(pixels);
+  const double area = static_cast<double>(size.x) * static_cast<double>(size.y);
+  if (budget_ < 0 || spent_ + area * seconds_per_pixel_ <= budget_) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const Picture made = sprites_.get(sprite, pixels);
+    const double took = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+    spent_ += took;
+    if (made) seconds_per_pixel_ = 0.7 * seconds_per_pixel_ + 0.3 * took / area;
+    return made;
+  }
+  soon_.push_back({sprite, pixels});
+  return sprites_.stand_in(sprite, pixels);
+}
+
 void Renderer::draw(const World& world) {
+  spent_ = 0;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(target_, &w, &h);
   const glm::vec2 output(static_cast<float>(w), static_cast<float>(h));
@@ -136,9 +158,9 @@ bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view, bool 
   const bool flipped = drawn_flipped(object);
   const SDL_Color color = color_of(sprite.color, object, animator ? animator->alpha() : 1.0f);
   if (only_backdrop && (angle != 0.0f || flipped || scale != 1.0f || color.a != 255)) return false;
-  const Picture picture = sprites_.get(sprite.sprite.name, laid_out);
+  const Picture picture = this->picture(sprite.sprite.name, laid_out);
   if (!picture) return false;
-  const SDL_FRect to = placed(picture, center, scale);
+  const SDL_FRect to = placed(laid_out, center, scale);
   if (only_backdrop) {
     if (!picture.opaque || to.x > 0 || to.y > 0 || to.x + to.w < view.output.x ||
         to.y + to.h < view.output.y)
@@ -159,8 +181,8 @@ bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view, bool 
   return true;
 }
 
-SDL_FRect Renderer::placed(const Picture& picture, glm::vec2 center, float zoom) {
-  const glm::vec2 size = glm::vec2(picture.from.w, picture.from.h) * zoom;
+SDL_FRect Renderer::placed(glm::vec2 pixels, glm::vec2 center, float zoom) {
+  const glm::vec2 size = glm::vec2(raster_size(pixels)) * zoom;
   SDL_FRect to{center.x - size.x * 0.5f, center.y - size.y * 0.5f, size.x, size.y};
   if (zoom == 1.0f) {  // on whole pixels, so that drawing is a plain copy
     to.x = std::round(to.x);
@@ -175,7 +197,8 @@ void Renderer::copy(const Picture& picture, SDL_Color color, const SDL_FRect& to
 }
 
 void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 output) {
-  if (++frames_ % kLookAheadEvery == 2) {
+  if (++frames_ == 1) return;  // the first frame is for showing something at once
+  if (frames_ % kLookAheadEvery == 2) {
     ahead_.clear();
     if (camera && camera->height > 0.0f) {
       const float pixels = output.y / camera->height;
@@ -196,12 +219,15 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
         ahead_.push_back({button->sprite.name, laid_out});
     }
   }
+  // What was drawn from a stand-in comes first.
+  ahead_.insert(ahead_.end(), soon_.begin(), soon_.end());
+  soon_.clear();
   const Uint64 start = SDL_GetPerformanceCounter();
   const auto budget =
       static_cast<Uint64>(kLookAheadSeconds * static_cast<double>(SDL_GetPerformanceFrequency()));
   while (!ahead_.empty()) {
     const Wanted& wanted = ahead_.back();
-    if (wanted.sprite.empty() || sprites_.keep(wanted.sprite, wanted.pixels)) {
+    if (wanted.sprite.empty() || sprites_.find(wanted.sprite, wanted.pixels)) {
       ahead_.pop_back();
       continue;
     }
@@ -234,11 +260,12 @@ void Renderer::draw_image(const Image& image, const UiNode& node) {
            "\" (horizontal or vertical); filled horizontally");
   const float fill = std::isnan(image.fill) ? 0.0f : std::clamp(image.fill, 0.0f, 1.0f);
   if (fill >= 1.0f) return draw_picture(image.sprite.name, color, node);
-  const Picture picture = sprites_.get(image.sprite.name, node.size / node.zoom);
+  const glm::vec2 laid_out = node.size / node.zoom;
+  const Picture picture = this->picture(image.sprite.name, laid_out);
   if (!picture || fill <= 0.0f) return;
   // The shown share of the picture, taken from the left or from the bottom.
   Picture shown = picture;
-  SDL_FRect to = placed(picture, node.center, node.zoom);
+  SDL_FRect to = placed(laid_out, node.center, node.zoom);
   if (vertical) {
     shown.from.h = static_cast<int>(std::lround(static_cast<float>(picture.from.h) * fill));
     shown.from.y += picture.from.h - shown.from.h;
@@ -252,8 +279,9 @@ void Renderer::draw_image(const Image& image, const UiNode& node) {
 }
 
 void Renderer::draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node) {
-  const Picture picture = sprites_.get(sprite, node.size / node.zoom);
-  if (picture) copy(picture, color, placed(picture, node.center, node.zoom));
+  const glm::vec2 laid_out = node.size / node.zoom;
+  if (const Picture picture = this->picture(sprite, laid_out))
+    copy(picture, color, placed(laid_out, node.center, node.zoom));
 }
 
 void Renderer::draw_text(const Text& text, const UiNode& node) {

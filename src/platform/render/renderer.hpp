@@ -43,6 +43,9 @@ class Renderer {
 
   // One frame over the whole output (SDL_GetRendererOutputSize); the caller presents it.
   void draw(const World& world);
+  // At most this long rasterising a frame's pictures (none: no limit, every picture sharp in
+  // its first frame): the rest are drawn from a smaller raster for a few frames.
+  void set_raster_budget(double seconds);
 
  private:
   struct View {
@@ -55,8 +58,10 @@ class Renderer {
   bool draw_world(const World& world, const Camera& camera, glm::vec2 output);
   // Whether it was drawn; with `only_backdrop`, drawn only if it covers the output opaquely.
   bool draw_sprite(const SpriteRenderer& sprite, const View& view, bool only_backdrop);
-  // Where a picture lands drawn at its raster's size times `zoom` about `center`.
-  static SDL_FRect placed(const Picture& picture, glm::vec2 center, float zoom);
+  // The picture of `sprite` for `pixels`, within the frame's budget.
+  Picture picture(const std::string& sprite, glm::vec2 pixels);
+  // Where a picture `pixels` large lands drawn times `zoom` about `center`.
+  static SDL_FRect placed(glm::vec2 pixels, glm::vec2 center, float zoom);
   void copy(const Picture& picture, SDL_Color color, const SDL_FRect& to);
   void draw_interface(const World& world, glm::vec2 output);
   void draw_image(const Image& image, const UiNode& node);
@@ -79,6 +84,10 @@ class Renderer {
     glm::vec2 pixels;
   };
   std::vector<Wanted> ahead_;
+  std::vector<Wanted> soon_;  // drawn from a stand-in this frame
+  double budget_ = -1;
+  double spent_ = 0;
+  double seconds_per_pixel_ = 5e-9;  // of rasterising, as measured
   UiLayout hidden_;
   std::uint64_t frames_ = 0;
   std::unordered_set<std::string> reported_;

@@ -22,6 +22,7 @@ constexpr int kBorder =
     1;  // clear pixels around a raster on a shared page: no bleeding when scaled
 constexpr std::uint64_t kUnusedFrames = 600;
 constexpr std::uint64_t kSweepEvery = 60;
+constexpr float kDraft = 0.125f;  // a stand-in's size: a sixty-fourth of the pixels
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
@@ -113,7 +114,7 @@ SpriteCache::Entry* SpriteCache::entry(const std::string& name) {
   return it->second.broken ? nullptr : &it->second;
 }
 
-SpriteCache::Raster* SpriteCache::find(Entry& entry, glm::ivec2 size) {
+SpriteCache::Raster* SpriteCache::exact(Entry& entry, glm::ivec2 size) {
   for (Raster& r : entry.rasters)
     if (r.size == size) {
       r.page->used = frame_;
@@ -130,14 +131,33 @@ Picture SpriteCache::get(const std::string& name, glm::vec2 pixels) {
   Entry* e = entry(name);
   if (!e) return {};
   const glm::ivec2 size = raster_size(pixels);
-  Raster* raster = find(*e, size);
+  Raster* raster = exact(*e, size);
   if (!raster) raster = rasterise(name, *e, size);
   return raster ? picture(*raster) : Picture{};
 }
 
-bool SpriteCache::keep(const std::string& name, glm::vec2 pixels) {
+Picture SpriteCache::find(const std::string& name, glm::vec2 pixels) {
   Entry* e = entry(name);
-  return e && find(*e, raster_size(pixels));
+  Raster* raster = e ? exact(*e, raster_size(pixels)) : nullptr;
+  return raster ? picture(*raster) : Picture{};
+}
+
+Picture SpriteCache::stand_in(const std::string& name, glm::vec2 pixels) {
+  Entry* e = entry(name);
+  if (!e) return {};
+  const glm::ivec2 wanted = raster_size(pixels);
+  Raster* closest = nullptr;
+  for (Raster& r : e->rasters)
+    if (!closest || std::abs(r.size.x - wanted.x) < std::abs(closest->size.x - wanted.x))
+      closest = &r;
+  if (closest) {
+    closest->page->used = frame_;
+    return picture(*closest);
+  }
+  const glm::ivec2 draft = raster_size(glm::vec2(wanted) * kDraft);
+  Raster* raster = exact(*e, draft);
+  if (!raster) raster = rasterise(name, *e, draft);
+  return raster ? picture(*raster) : Picture{};
 }
 
 bool SpriteCache::load(const std::string& name, Entry& entry) {

@@ -36,8 +36,11 @@ class SpriteCache {
   // The raster of the size of `pixels` (rounded to whole pixels) of `name`.svg from the folder,
   // made now if need be; empty when the file is missing or broken (said once on stderr).
   Picture get(const std::string& name, glm::vec2 pixels);
-  // Whether that raster exists; if so, it counts as used.
-  bool keep(const std::string& name, glm::vec2 pixels);
+  // That raster if it exists (then it counts as used); empty otherwise.
+  Picture find(const std::string& name, glm::vec2 pixels);
+  // Something to draw until that raster is made: another size of it, else a draft at an
+  // eighth of the size, made now.
+  Picture stand_in(const std::string& name, glm::vec2 pixels);
   // Lets go of pages unused for many frames (a resized window leaves old sizes behind).
   void end_frame();
   std::size_t pages() const { return pages_.size(); }
@@ -56,7 +59,7 @@ class SpriteCache {
     float aspect = 0.0f;  // width / height of the picture as drawn by its author
     std::vector<Raster> rasters;
   };
-  Raster* find(Entry& entry, glm::ivec2 size);
+  Raster* exact(Entry& entry, glm::ivec2 size);
   Entry* entry(const std::string& name);
   bool load(const std::string& name, Entry& entry);
   Raster* rasterise(const std::string& name, Entry& entry, glm::ivec2 size);
