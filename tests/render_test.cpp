@@ -12,6 +12,7 @@
 #include "platform/engine.hpp"
 #include "platform/render/font.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/render/sprites.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/time/clock.hpp"
 #include "platform/ui/layout.hpp"
@@ -513,6 +514,49 @@ TEST_F(LongSession, EveryPictureStaysThroughLoadsResizesAndPanels) {
       SCOPED_TRACE(testing::Message() << "shop " << shop << ", " << size.x << "x" << size.y);
       EXPECT_EQ(differences(size), 0);
     }
+  }
+}
+
+// A large picture made a band of rows at a time, over several calls, as the look-ahead makes
+// it between frames, is the same picture as one made whole: no seams, nothing shifted (an
+// edge may anti-alias a shade differently, at most one row's worth of pixels).
+TEST(RenderSprites, APictureMadeInBandsIsThePictureMadeWhole) {
+  const auto sprites = std::filesystem::path(SUZUL_SOURCE_DIR) / "art/sprites";
+  Picture output(540, 960);
+  struct Case {
+    const char* name;
+    glm::vec2 size;  // at the picture's own proportions, as bands need
+  };
+  for (const auto& [name, size] :
+       {Case{"arkaplan1", {540, 960}}, Case{"arkaplan4", {540, 960}}, Case{"panel", {510, 680}}}) {
+    SCOPED_TRACE(name);
+    eng::SpriteCache whole(output.target(), sprites), banded(output.target(), sprites);
+    int calls = 1;
+    while (!banded.make(name, size, 0.0)) ++calls;
+    EXPECT_GT(calls, 4);
+    const auto pixels = [&](eng::SpriteCache& cache) {
+      const eng::Picture picture = cache.find(name, size);
+      EXPECT_TRUE(picture);
+      SDL_SetRenderDrawColor(output.target(), 0, 0, 0, 255);
+      SDL_RenderClear(output.target());
+      const SDL_Rect at{0, 0, picture.from.w, picture.from.h};
+      SDL_RenderCopy(output.target(), picture.texture, &picture.from, &at);
+      std::vector<Uint32> read(540 * 960);
+      SDL_RenderReadPixels(output.target(), nullptr, SDL_PIXELFORMAT_RGBA32, read.data(), 540 * 4);
+      return read;
+    };
+    whole.get(name, size);
+    const auto want = pixels(whole);
+    const auto got = pixels(banded);
+    int differ = 0;
+    for (std::size_t i = 0; i < want.size(); ++i)
+      for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(static_cast<int>((want[i] >> shift) & 0xFF) -
+                     static_cast<int>((got[i] >> shift) & 0xFF)) > 2) {
+          ++differ;
+          break;
+        }
+    EXPECT_LE(differ, static_cast<int>(size.x));
   }
 }
 

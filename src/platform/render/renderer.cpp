@@ -231,8 +231,11 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
       ahead_.pop_back();
       continue;
     }
-    if (SDL_GetPerformanceCounter() - start > budget) break;
-    sprites_.get(wanted.sprite, wanted.pixels);
+    const Uint64 spent = SDL_GetPerformanceCounter() - start;
+    if (spent > budget) break;
+    const double left =
+        static_cast<double>(budget - spent) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (!sprites_.make(wanted.sprite, wanted.pixels, left)) break;
     ahead_.pop_back();
   }
 }

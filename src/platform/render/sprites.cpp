@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace eng {
@@ -22,7 +23,8 @@ constexpr int kBorder =
     1;  // clear pixels around a raster on a shared page: no bleeding when scaled
 constexpr std::uint64_t kUnusedFrames = 600;
 constexpr std::uint64_t kSweepEvery = 60;
-constexpr float kDraft = 0.125f;  // a stand-in's size: a sixty-fourth of the pixels
+constexpr float kDraft = 0.125f;        // a stand-in's size: a sixty-fourth of the pixels
+constexpr int kBandPixels = 64 * 1024;  // large rasters are made this much at a time
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
@@ -30,33 +32,28 @@ SurfacePtr owned(SDL_Surface* surface) {
   return {surface, SDL_FreeSurface};
 }
 
-// The picture's proportions from its viewBox, else its width and height; 0 when it has none.
-float declared_aspect(const std::string& svg) {
-  const auto number_after = [&](const char* attribute, std::size_t from, std::size_t& end) {
-    const std::size_t at = svg.find(attribute, from);
-    if (at == std::string::npos) return 0.0;
-    const char* start = svg.c_str() + at + std::strlen(attribute);
-    char* stop = nullptr;
-    const double value = std::strtod(start, &stop);
-    end = static_cast<std::size_t>(stop - svg.c_str());
-    return value;
-  };
+// The root element's viewBox, and where its value lies in the text; empty without one.
+std::optional<ViewBox> view_box(const std::string& svg) {
   const std::size_t head = svg.find("<svg");
-  if (head == std::string::npos) return 0.0f;
-  std::size_t end = 0;
-  if (svg.find("viewBox=\"", head) != std::string::npos) {
-    number_after("viewBox=\"", head, end);
-    double box[3] = {0, 0, 0};
-    for (double& v : box) {
-      char* stop = nullptr;
-      v = std::strtod(svg.c_str() + end, &stop);
-      end = static_cast<std::size_t>(stop - svg.c_str());
-    }
-    if (box[1] > 0 && box[2] > 0) return static_cast<float>(box[1] / box[2]);
+  const std::size_t head_end = svg.find('>', head);
+  const std::size_t at = svg.find("viewBox=\"", head);
+  if (head == std::string::npos || at == std::string::npos || at > head_end) return std::nullopt;
+  ViewBox box;
+  box.begin = at + std::strlen("viewBox=\"");
+  const char* cursor = svg.c_str() + box.begin;
+  for (double* v : {&box.x, &box.y, &box.w, &box.h}) {
+    char* stop = nullptr;
+    *v = std::strtod(cursor, &stop);
+    while (*stop == ',' || *stop == ' ') ++stop;
+    cursor = stop;
   }
-  const double w = number_after(" width=\"", head, end);
-  const double h = number_after(" height=\"", head, end);
-  return w > 0 && h > 0 ? static_cast<float>(w / h) : 0.0f;
+  box.end = svg.find('"', box.begin);
+  // A root with its own width or height maps the box onto those: not cut into bands.
+  const std::string root = svg.substr(head, head_end - head);
+  box.bandable =
+      root.find(" width=") == std::string::npos && root.find(" height=") == std::string::npos;
+  if (!(box.w > 0 && box.h > 0) || box.end == std::string::npos) return std::nullopt;
+  return box;
 }
 
 bool all_opaque(const SDL_Surface& surface) {
@@ -166,7 +163,8 @@ bool SpriteCache::load(const std::string& name, Entry& entry) {
   std::ostringstream text;
   text << in.rdbuf();
   entry.svg = text.str();
-  entry.aspect = declared_aspect(entry.svg);
+  entry.box = view_box(entry.svg);
+  if (entry.box) entry.aspect = static_cast<float>(entry.box->w / entry.box->h);
   if (entry.aspect > 0.0f) return true;
   // No declared size: its natural raster tells.
   SDL_RWops* source = SDL_RWFromConstMem(entry.svg.data(), static_cast<int>(entry.svg.size()));
@@ -191,7 +189,15 @@ SpriteCache::Raster* SpriteCache::rasterise(const std::string& name, Entry& entr
   SurfacePtr fitted = owned(drawn ? SDL_ConvertSurfaceFormat(drawn.get(), format_, 0) : nullptr);
   if (fitted && (fitted->w != size.x || fitted->h != size.y)) {
     SurfacePtr exact = owned(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, format_));
-    if (exact && SDL_SoftStretchLinear(fitted.get(), nullptr, exact.get(), nullptr) == 0)
+    // A row or column more is the rounding up of a size that fits: cut, not squeezed.
+    const bool cut = fitted->w - size.x >= 0 && fitted->w - size.x <= 1 &&
+                     fitted->h - size.y >= 0 && fitted->h - size.y <= 1;
+    SDL_SetSurfaceBlendMode(fitted.get(), SDL_BLENDMODE_NONE);
+    SDL_Rect whole{0, 0, size.x, size.y};
+    const int done = !exact ? -1
+                     : cut  ? SDL_BlitSurface(fitted.get(), &whole, exact.get(), nullptr)
+                            : SDL_SoftStretchLinear(fitted.get(), nullptr, exact.get(), nullptr);
+    if (done == 0)
       fitted = std::move(exact);
     else
       fitted.reset();
@@ -253,6 +259,66 @@ SpriteCache::Page* SpriteCache::place(glm::ivec2 size, SDL_Rect& rect) {
   open_->shelf = std::max(open_->shelf, size.y + 2 * kBorder);
   open_->used = frame_;
   return open_;
+}
+
+bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds) {
+  Entry* e = entry(name);
+  const glm::ivec2 size = raster_size(pixels);
+  if (!e || exact(*e, size)) return true;
+  const bool bandable =
+      e->box && e->box->bandable && size.x * size.y > 2 * kBandPixels &&
+      std::abs(static_cast<float>(size.x) - e->aspect * static_cast<float>(size.y)) <= 1.0f;
+  if (!bandable) {
+    rasterise(name, *e, size);
+    return true;
+  }
+  if (!making_ || making_->name != name || making_->size != size) {
+    making_ = std::make_unique<Making>(Making{
+        name, size, owned(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, format_)), 0});
+    if (!making_->surface) return true;
+  }
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const auto budget =
+      static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+  Making& m = *making_;
+  // At least one band a call, so that every call gets somewhere.
+  for (bool first = true;
+       m.next_row < size.y && (first || SDL_GetPerformanceCounter() - start <= budget);
+       first = false) {
+    const int rows = std::clamp(kBandPixels / size.x, 8, size.y - m.next_row);
+    if (!draw_band(*e, m, rows)) {
+      making_.reset();
+      rasterise(name, *e, size);
+      return true;
+    }
+    m.next_row += rows;
+  }
+  if (m.next_row < size.y) return false;
+  SDL_Rect rect{0, 0, size.x, size.y};
+  Page* page = place(size, rect);
+  if (page && upload(*page, rect, *m.surface))
+    e->rasters.push_back({size, page, rect, all_opaque(*m.surface)});
+  making_.reset();
+  return true;
+}
+
+// Rows of a raster in the making: the same picture with its viewBox cut to those rows.
+bool SpriteCache::draw_band(const Entry& entry, Making& m, int rows) {
+  const ViewBox& box = *entry.box;
+  const double per_row = box.h / static_cast<double>(m.size.y);
+  char cut[160];
+  std::snprintf(cut, sizeof cut, "%.17g %.17g %.17g %.17g", box.x, box.y + per_row * m.next_row,
+                box.w, per_row * rows);
+  std::string svg = entry.svg;
+  svg.replace(box.begin, box.end - box.begin, cut);
+  SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  const SurfacePtr band = owned(source ? IMG_LoadSizedSVG_RW(source, m.size.x, 0) : nullptr);
+  if (source) SDL_RWclose(source);
+  if (!band || band->w != m.size.x || band->h < rows) return false;
+  SDL_SetSurfaceBlendMode(band.get(), SDL_BLENDMODE_NONE);
+  SDL_Rect from{0, 0, m.size.x, rows};
+  SDL_Rect to{0, m.next_row, m.size.x, rows};
+  return SDL_BlitSurface(band.get(), &from, m.surface.get(), &to) == 0;
 }
 
 void SpriteCache::end_frame() {

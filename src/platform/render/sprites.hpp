@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,13 @@ struct SDL_Surface;
 struct SDL_Texture;
 
 namespace eng {
+
+// An SVG's viewBox: x, y, width, height, and where its value lies in the file's text.
+struct ViewBox {
+  double x = 0, y = 0, w = 0, h = 0;
+  std::size_t begin = 0, end = 0;
+  bool bandable = false;  // its root has no width or height of its own
+};
 
 // Where a raster lies: its page and its rectangle there.
 struct Picture {
@@ -41,6 +49,9 @@ class SpriteCache {
   // Something to draw until that raster is made: another size of it, else a draft at an
   // eighth of the size, made now.
   Picture stand_in(const std::string& name, glm::vec2 pixels);
+  // Works about `seconds` toward that raster (a large one is made a band of rows at a time,
+  // over several calls); true once it exists or cannot.
+  bool make(const std::string& name, glm::vec2 pixels, double seconds);
   // Lets go of pages unused for many frames (a resized window leaves old sizes behind).
   void end_frame();
   std::size_t pages() const { return pages_.size(); }
@@ -55,10 +66,19 @@ class SpriteCache {
   };
   struct Entry {
     bool broken = false;
-    std::string svg;      // the file, read once
+    std::string svg;  // the file, read once
+    std::optional<ViewBox> box;
     float aspect = 0.0f;  // width / height of the picture as drawn by its author
     std::vector<Raster> rasters;
   };
+  // A large raster being made band by band.
+  struct Making {
+    std::string name;
+    glm::ivec2 size;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface;
+    int next_row;
+  };
+  bool draw_band(const Entry& entry, Making& making, int rows);
   Raster* exact(Entry& entry, glm::ivec2 size);
   Entry* entry(const std::string& name);
   bool load(const std::string& name, Entry& entry);
@@ -73,6 +93,7 @@ class SpriteCache {
   std::unordered_map<std::string, Entry> entries_;
   std::vector<std::unique_ptr<Page>> pages_;
   Page* open_ = nullptr;  // the page new small rasters go to
+  std::unique_ptr<Making> making_;
   std::uint64_t frame_ = 0;
 };
 
