@@ -32,11 +32,15 @@ void World::enter_scene(Object& root) {
   for (Object* o : subtree)
     for (const auto& c : o->components_) {
       c->attach();
-      if (!c->started_) unstarted_.emplace_back(c.get());
+      if (c->started_) continue;
+      const Component* last = unstarted_.empty() ? nullptr : unstarted_.back().get();
+      if (last && last->object().serial() > o->serial_) unstarted_sorted_ = false;
+      unstarted_.emplace_back(c.get());
     }
-  unstarted_sorted_ = false;
-  activations_seen_ = ~std::uint64_t{0};
+  // The newcomers are looked at as newcomers; only other activations need a whole pass.
+  const bool up_to_date = activations_seen_ == Object::activations();
   root.refresh_activity();
+  if (up_to_date) activations_seen_ = Object::activations();
 }
 
 void World::collect_subtree(Object& object, std::vector<Object*>& out) const {
@@ -106,25 +110,30 @@ void World::start_pending(const std::function<void(Component&)>& start) {
     const Component* c = ref.get();
     return !c || c->started_ || c->destroyed_;
   };
-  while (activations_seen_ != Object::activations()) {
-    activations_seen_ = Object::activations();
-    std::erase_if(unstarted_, settled);
+  for (;;) {
+    const bool everything = activations_seen_ != Object::activations() || !unstarted_sorted_;
+    if (!everything && looked_at_ >= unstarted_.size()) return;
     if (!unstarted_sorted_) {
       // Scene order: objects by creation, components in their object's order.
+      std::erase_if(unstarted_, settled);
       std::stable_sort(unstarted_.begin(), unstarted_.end(), [](const auto& a, const auto& b) {
         return a.get()->object().serial() < b.get()->object().serial();
       });
       unstarted_sorted_ = true;
     }
+    activations_seen_ = Object::activations();
+    bool started = false;
     // Copies spawned by a start hook are appended and start in this same pass.
-    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+    for (std::size_t i = everything ? 0 : looked_at_; i < unstarted_.size(); ++i) {
       Component* c = unstarted_[i].get();
       if (!c || c->started_ || !c->running()) continue;
       c->started_ = true;
+      started = true;
       start(*c);
     }
+    if (started) std::erase_if(unstarted_, settled);
+    looked_at_ = unstarted_.size();
   }
-  std::erase_if(unstarted_, settled);
 }
 
 void World::destroy(Component& component) {

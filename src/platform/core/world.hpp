@@ -57,6 +57,7 @@ class World {
   // something was activated since.
   std::vector<Ref<Component>> unstarted_;
   bool unstarted_sorted_ = true;
+  std::size_t looked_at_ = 0;  // the first entries, looked at since the last activation
   std::uint64_t activations_seen_ = ~std::uint64_t{0};
   bool components_doomed_ = false;
   std::uint64_t next_serial_ = 1;

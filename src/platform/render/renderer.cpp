@@ -96,7 +96,10 @@ Picture Renderer::picture(const std::string& sprite, glm::vec2 pixels) {
     if (made) seconds_per_pixel_ = 0.7 * seconds_per_pixel_ + 0.3 * took / area;
     return made;
   }
-  soon_.push_back({sprite, pixels});
+  const bool queued = std::any_of(soon_.begin(), soon_.end(), [&](const Wanted& w) {
+    return w.pixels == pixels && w.sprite == sprite;
+  });
+  if (!queued) soon_.push_back({sprite, pixels});
   return sprites_.stand_in(sprite, pixels);
 }
 

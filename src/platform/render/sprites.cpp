@@ -272,7 +272,13 @@ bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds
     rasterise(name, *e, size);
     return true;
   }
-  if (!making_ || making_->name != name || making_->size != size) {
+  // One raster is made at a time, to its end: another asked for meanwhile waits for it.
+  if (making_ && (making_->name != name || making_->size != size)) {
+    const std::string other = making_->name;
+    make(other, glm::vec2(making_->size), seconds);
+    return false;
+  }
+  if (!making_) {
     making_ = std::make_unique<Making>(Making{
         name, size, owned(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, format_)), 0});
     if (!making_->surface) return true;
