@@ -84,7 +84,7 @@ const fly = async (ms) => {
     if (now.character && now.character.y < 0) await page.touchscreen.tap(195, 600);
   }
 };
-await fly(1000);
+await fly(6000);  // past the first seconds, in which the look-ahead rasterises the field
 const start = await state(page);
 const started = (await frameTimes(page)).length;
 await fly(3000);
@@ -94,6 +94,9 @@ const times = (await frameTimes(page)).slice(started);
 figures.play_frames_per_second = frames / 3;
 figures.play_own_work_ms_a_frame = (end.busyMs - start.busyMs) / frames;
 figures.play_frame_callback_ms = times.reduce((a, b) => a + b, 0) / times.length;
+const sorted = times.slice().sort((a, b) => a - b);
+figures.play_frame_median_ms = sorted[Math.floor(sorted.length / 2)];
+figures.play_frame_worst_ms = sorted[sorted.length - 1];
 figures.play_still_flying = !!end.character;
 console.log(JSON.stringify(figures, null, 1));
 await browser.close();

@@ -27,8 +27,8 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kLargestBake = 512;  // larger text is drawn scaled up
 constexpr std::uint64_t kUnusedFrames = 600;
-constexpr std::uint64_t kLabelUnusedFrames = 120;
-constexpr std::uint64_t kLabelSweepEvery = 30;
+constexpr std::uint64_t kLabelUnusedFrames = 30;
+constexpr std::uint64_t kLabelSweepEvery = 10;
 // The shadow: blurred by this share of the em, dropped by that share, this dark.
 constexpr float kShadowBlur = 0.05f;
 constexpr float kShadowDrop = 0.05f;
@@ -176,15 +176,52 @@ class Atlas {
 // A whole label drawn once into a texture: where its top left corner lies from the centre of
 // its box, in pixels at the baked size.
 struct Label {
-  SDL_Texture* texture = nullptr;
+  SDL_Texture* texture = nullptr;  // the label lies in its top left corner
   int left = 0, top = 0, width = 0, height = 0;
   std::uint64_t used = 0;
-  Label() = default;
-  Label(const Label&) = delete;
-  Label& operator=(const Label&) = delete;
-  ~Label() {
-    if (texture) SDL_DestroyTexture(texture);
+};
+
+// Textures of labels that went, for the next labels: a changing score makes no new texture.
+class Spares {
+ public:
+  Spares() = default;
+  Spares(const Spares&) = delete;
+  Spares& operator=(const Spares&) = delete;
+  ~Spares() {
+    for (SDL_Texture* t : spare_) SDL_DestroyTexture(t);
   }
+  // One at least `w`×`h` large, not much larger.
+  SDL_Texture* take(SDL_Renderer* target, int w, int h) {
+    for (std::size_t i = 0; i < spare_.size(); ++i) {
+      int tw = 0, th = 0;
+      SDL_QueryTexture(spare_[i], nullptr, nullptr, &tw, &th);
+      if (tw >= w && th >= h && tw * th <= 2 * w * h + 4096) {
+        SDL_Texture* found = spare_[i];
+        spare_.erase(spare_.begin() + static_cast<std::ptrdiff_t>(i));
+        return found;
+      }
+    }
+    const auto rounded = [](int v) { return (v + 1 + 15) / 16 * 16; };  // room for a clear edge
+    SDL_Texture* made = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STATIC, rounded(w), rounded(h));
+    if (made) {
+      SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    }
+    return made;
+  }
+  void give(SDL_Texture* texture) {
+    if (!texture) return;
+    spare_.push_back(texture);
+    if (spare_.size() > kMostSpares) {
+      SDL_DestroyTexture(spare_.front());
+      spare_.erase(spare_.begin());
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMostSpares = 16;
+  std::vector<SDL_Texture*> spare_;
 };
 
 // Premultiplied colour, composited glyph over glyph.
@@ -210,18 +247,22 @@ struct Canvas {
     }
   }
 
-  // Straight alpha, as the renderer blends.
-  std::vector<std::uint32_t> argb() const {
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(width * height), 0);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      const float a = rgba[i * 4 + 3];
-      if (a <= 0.0f) continue;
-      const auto channel = [&](float v) {
-        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-      };
-      out[i] = channel(a) << 24 | channel(rgba[i * 4] / a) << 16 |
-               channel(rgba[i * 4 + 1] / a) << 8 | channel(rgba[i * 4 + 2] / a);
-    }
+  // Straight alpha, as the renderer blends, with a clear row and column after it: a scaled
+  // label must not pick up the edge of one that had its texture before.
+  std::vector<std::uint32_t> argb_with_clear_edge() const {
+    const int w = width + 1;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w * (height + 1)), 0);
+    const auto channel = [](float v) {
+      return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const float* p = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+        if (p[3] <= 0.0f) continue;
+        out[static_cast<std::size_t>(y * w + x)] = channel(p[3]) << 24 |
+                                                   channel(p[0] / p[3]) << 16 |
+                                                   channel(p[1] / p[3]) << 8 | channel(p[2] / p[3]);
+      }
     return out;
   }
 };
@@ -234,6 +275,7 @@ struct TextPainter::Impl {
   Face bold;
   std::vector<std::unique_ptr<Atlas>> atlases;
   std::vector<TextLine> lines;
+  Spares spares;  // where the textures of labels that go are kept
   std::unordered_map<std::string, std::unique_ptr<Label>> labels;
   std::uint64_t frame = 0;
 
@@ -375,16 +417,14 @@ struct TextPainter::Impl {
       canvas.over(*p.glyph, p.shadow ? p.glyph->soft : p.glyph->sharp, p.x, p.y,
                   p.shadow ? SDL_Color{0, 0, 0, 255} : style.color,
                   p.shadow ? kShadowOpacity : 1.0f);
-    const std::vector<std::uint32_t> pixels = canvas.argb();
-    label.texture = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                      canvas.width, canvas.height);
+    label.texture = spares.take(target, canvas.width, canvas.height);
     if (!label.texture) {
       std::cerr << "suzul: cannot make a text label: " << SDL_GetError() << '\n';
       return;
     }
-    SDL_UpdateTexture(label.texture, nullptr, pixels.data(), canvas.width * 4);
-    SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(label.texture, SDL_ScaleModeLinear);
+    const std::vector<std::uint32_t> pixels = canvas.argb_with_clear_edge();
+    const SDL_Rect at{0, 0, canvas.width + 1, canvas.height + 1};
+    SDL_UpdateTexture(label.texture, &at, pixels.data(), at.w * 4);
     label.left = canvas.left;
     label.top = canvas.top;
     label.width = canvas.width;
@@ -399,7 +439,10 @@ TextPainter::TextPainter(SDL_Renderer* target, const std::filesystem::path& font
   impl_->bold.load(fonts / "DejaVuSans-Bold.ttf");
 }
 
-TextPainter::~TextPainter() = default;
+TextPainter::~TextPainter() {
+  for (const auto& [key, label] : impl_->labels)
+    if (label->texture) SDL_DestroyTexture(label->texture);
+}
 
 const std::vector<TextLine>& TextPainter::wrap(std::string_view text, const TextStyle& style,
                                                float width) {
@@ -425,7 +468,8 @@ void TextPainter::draw(std::string_view text, const TextStyle& style, glm::vec2 
     to.y = std::round(to.y);
   }
   SDL_SetTextureAlphaMod(label->texture, style.color.a);
-  SDL_RenderCopyF(impl_->target, label->texture, nullptr, &to);
+  const SDL_Rect from{0, 0, label->width, label->height};
+  SDL_RenderCopyF(impl_->target, label->texture, &from, &to);
 }
 
 void TextPainter::end_frame() {
@@ -435,8 +479,11 @@ void TextPainter::end_frame() {
   std::erase_if(atlases, [&](const auto& a) { return now - a->used > kUnusedFrames; });
   // Labels whose text changed (a score) go soon.
   if (now % kLabelSweepEvery == 0)
-    std::erase_if(impl_->labels,
-                  [&](const auto& entry) { return now - entry.second->used > kLabelUnusedFrames; });
+    std::erase_if(impl_->labels, [&](const auto& entry) {
+      if (now - entry.second->used <= kLabelUnusedFrames) return false;
+      impl_->spares.give(entry.second->texture);
+      return true;
+    });
 }
 
 }  // namespace eng
