@@ -25,7 +25,7 @@ run() {
     for attempt in 1 2; do
       if out=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy taskset -c "$core" "$bench" \
         --benchmark_filter="^${name}\$" --benchmark_format=csv 2>/dev/null); then
-        echo "$out" | grep '^name' | head -n "$header"
+        if ((header)); then echo "$out" | grep '^name'; fi
         echo "$out" | grep '^"'
         header=0
         break
