@@ -20,28 +20,31 @@ done
 # One benchmark at a time, so that one that crashes (the older sprite cache could destroy
 # live textures) loses only itself; it is tried once more.
 run() {
-  local bench=$1/build/release/bench/suzul_bench header=1
+  local bench=$1/build/release/bench/suzul_bench
   for name in $("$bench" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null); do
     for attempt in 1 2; do
       if out=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy taskset -c "$core" "$bench" \
         --benchmark_filter="^${name}\$" --benchmark_format=csv 2>/dev/null); then
-        if ((header)); then echo "$out" | grep '^name'; fi
-        echo "$out" | grep '^"'
-        header=0
+        echo "$out" | grep -E '^(name|")'  # each with its own header: counters differ
         break
       fi
       echo "compare: $name failed at $1 (attempt $attempt)" >&2
     done
   done
 }
-run "$old" >"$old/figures.csv"
+run "$old" >"$here/build/release/figures-base.csv"
 run "$here" >"$here/build/release/figures.csv"
-python3 - "$old/figures.csv" "$here/build/release/figures.csv" "$(git -C "$here" rev-parse --short "$base")" <<'PY'
+python3 - "$here/build/release/figures-base.csv" "$here/build/release/figures.csv" "$(git -C "$here" rev-parse --short "$base")" <<'PY'
 import csv, sys
 def load(path):
     rows = {}
-    with open(path) as f:
-        for r in csv.DictReader(f):
+    header = None
+    for line in csv.reader(open(path)):
+        if line and line[0] == "name":
+            header = line
+            continue
+        if header:
+            r = dict(zip(header, line))
             figures = {"ms": float(r["real_time"]) * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[r["time_unit"]]}
             for k, v in r.items():
                 if k not in ("name", "iterations", "real_time", "cpu_time", "time_unit",
