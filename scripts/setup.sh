@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libsdl2-dev libsdl2-image-dev libbox2d-dev libglm-dev libsqlite3-dev
-  libstb-dev nlohmann-json3-dev libtomlplusplus-dev fonts-dejavu-core
+  libstb-dev libpng-dev nlohmann-json3-dev libtomlplusplus-dev fonts-dejavu-core
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-dev  # the fuzz targets: clang with libFuzzer and its sanitizers
 )

@@ -2,14 +2,17 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "platform/anim/animator.hpp"
 #include "platform/core/world.hpp"
+#include "platform/engine.hpp"
 #include "platform/render/font.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/render/sprites.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/time/clock.hpp"
 #include "platform/ui/layout.hpp"
@@ -425,6 +428,137 @@ TEST(RenderText, BrokenUtf8IsDrawnWithoutHarm) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_GT(lines[0].width, 0.0f);
   painter.draw(broken, eng::TextStyle{}, {128, 32}, {256, 64});
+}
+
+// ---- one renderer over a long session, as the window keeps it
+
+// Draws the game's own scenes into render targets of a chosen size, with one renderer kept for
+// the whole session, and compares what it draws with what a fresh renderer draws.
+class LongSession : public test::EngineTest {
+ protected:
+  using Pixels = std::vector<Uint32>;
+
+  void SetUp() override {
+    boot(test::game_scenes());
+    ASSERT_NE(target_, nullptr) << SDL_GetError();
+  }
+
+  Pixels draw(eng::Renderer& renderer, glm::ivec2 size) {
+    const std::unique_ptr<SDL_Texture, decltype(&SDL_DestroyTexture)> output(
+        SDL_CreateTexture(target_.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, size.x,
+                          size.y),
+        SDL_DestroyTexture);
+    SDL_SetRenderTarget(target_.get(), output.get());
+    renderer.draw(engine().world());
+    Pixels pixels(static_cast<std::size_t>(size.x * size.y));
+    SDL_RenderReadPixels(target_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), size.x * 4);
+    SDL_SetRenderTarget(target_.get(), nullptr);
+    return pixels;
+  }
+
+  // Frames of the game, each drawn by the kept renderer.
+  void play(int count, glm::ivec2 size) {
+    for (int i = 0; i < count; ++i) {
+      engine().frame(1.0 / 60.0);
+      draw(kept_, size);
+    }
+  }
+
+  // Pixels that differ from a fresh renderer's drawing of the same moment by more than a shade.
+  int differences(glm::ivec2 size) {
+    eng::Renderer fresh(target_.get(), kSprites);
+    const Pixels want = draw(fresh, size);
+    const Pixels got = draw(kept_, size);
+    int count = 0;
+    for (std::size_t i = 0; i < want.size(); ++i)
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((want[i] >> shift) & 0xFF);
+        const int b = static_cast<int>((got[i] >> shift) & 0xFF);
+        if (std::abs(a - b) > 8) {
+          ++count;
+          break;
+        }
+      }
+    return count;
+  }
+
+  void show(const std::string& panel, bool shown) { object(panel).set_active(shown); }
+
+  const std::filesystem::path kSprites = std::filesystem::path(SUZUL_SOURCE_DIR) / "art/sprites";
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface_{
+      SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface};
+  std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> target_{
+      SDL_CreateSoftwareRenderer(surface_.get()), SDL_DestroyRenderer};
+  eng::Renderer kept_{target_.get(), kSprites};
+};
+
+TEST_F(LongSession, EveryPictureStaysThroughLoadsResizesAndPanels) {
+  testing::internal::CaptureStderr();
+  const glm::ivec2 phone{270, 480}, small{180, 320}, wide{320, 400};
+  engine().load_now("anamenü");
+  play(60, phone);
+  show("karakterpaneli", true);
+  play(60, phone);
+  show("karakterpaneli", false);
+  engine().load_now("oyun");  // untouched, the character falls: continue offer, then result
+  play(900, small);
+  engine().load_now("anamenü");
+  play(700, wide);
+  show("karakterpaneli", true);
+  play(100, wide);
+  show("karakterpaneli", false);
+  play(700, wide);  // the phone's sizes have gone unused for well over the limit by now
+  testing::internal::GetCapturedStderr();
+  for (const bool shop : {false, true}) {
+    show("karakterpaneli", shop);
+    for (const glm::ivec2 size : {wide, phone, small}) {
+      SCOPED_TRACE(testing::Message() << "shop " << shop << ", " << size.x << "x" << size.y);
+      EXPECT_EQ(differences(size), 0);
+    }
+  }
+}
+
+// A large picture made a band of rows at a time, over several calls, as the look-ahead makes
+// it between frames, is the same picture as one made whole: no seams, nothing shifted (an
+// edge may anti-alias a shade differently, at most one row's worth of pixels).
+TEST(RenderSprites, APictureMadeInBandsIsThePictureMadeWhole) {
+  const auto sprites = std::filesystem::path(SUZUL_SOURCE_DIR) / "art/sprites";
+  Picture output(540, 960);
+  struct Case {
+    const char* name;
+    glm::vec2 size;  // at the picture's own proportions, as bands need
+  };
+  for (const auto& [name, size] :
+       {Case{"arkaplan1", {540, 960}}, Case{"arkaplan4", {540, 960}}, Case{"panel", {510, 680}}}) {
+    SCOPED_TRACE(name);
+    eng::SpriteCache whole(output.target(), sprites), banded(output.target(), sprites);
+    int calls = 1;
+    while (!banded.make(name, size, 0.0)) ++calls;
+    EXPECT_GT(calls, 4);
+    const auto pixels = [&](eng::SpriteCache& cache) {
+      const eng::Picture picture = cache.find(name, size);
+      EXPECT_TRUE(picture);
+      SDL_SetRenderDrawColor(output.target(), 0, 0, 0, 255);
+      SDL_RenderClear(output.target());
+      const SDL_Rect at{0, 0, picture.from.w, picture.from.h};
+      SDL_RenderCopy(output.target(), picture.texture, &picture.from, &at);
+      std::vector<Uint32> read(540 * 960);
+      SDL_RenderReadPixels(output.target(), nullptr, SDL_PIXELFORMAT_RGBA32, read.data(), 540 * 4);
+      return read;
+    };
+    whole.get(name, size);
+    const auto want = pixels(whole);
+    const auto got = pixels(banded);
+    int differ = 0;
+    for (std::size_t i = 0; i < want.size(); ++i)
+      for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(static_cast<int>((want[i] >> shift) & 0xFF) -
+                     static_cast<int>((got[i] >> shift) & 0xFF)) > 2) {
+          ++differ;
+          break;
+        }
+    EXPECT_LE(differ, static_cast<int>(size.x));
+  }
 }
 
 // ---- screenshots through the program

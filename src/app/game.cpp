@@ -1,16 +1,11 @@
 #include "app/game.hpp"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <iostream>
 #include <memory>
 #include <random>
 
-#include "platform/ads/ad_card.hpp"
 #include "platform/ads/placement.hpp"
 #include "platform/ads/simulated.hpp"
-#include "platform/render/renderer.hpp"
 
 namespace app {
 
@@ -40,27 +35,6 @@ Game::Game(const Options& options, const char* argv0, bool headless) : data_(dat
   if (const std::string& notice = engine_->store().notice(); !notice.empty())
     std::cerr << "suzul: " << notice << '\n';
   engine_->scenes().check_all();
-}
-
-std::string Game::screenshot(const std::string& file) {
-  // Drawn in software onto a plain surface: no window, no display needed.
-  constexpr int kWidth = 1080;
-  constexpr int kHeight = 1920;
-  const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
-      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32),
-      SDL_FreeSurface);
-  const std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> target(
-      surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr, SDL_DestroyRenderer);
-  if (!target) return std::string("cannot draw a screenshot: ") + SDL_GetError();
-  {
-    eng::Renderer renderer(target.get(), data_ / "art" / "sprites");
-    renderer.draw(engine_->world());
-    if (simulation_) eng::AdCard(target.get()).draw(*simulation_);  // testers see it too
-    SDL_RenderPresent(target.get());
-  }
-  if (IMG_SavePNG(surface.get(), file.c_str()) != 0)
-    return "cannot write the screenshot \"" + file + "\": " + SDL_GetError();
-  return "";
 }
 
 void Game::autoplay() {

@@ -22,8 +22,6 @@ class Game {
   // The simulated advertising service, when it is the one running (not on the phone page).
   eng::SimulatedAds* simulation() { return simulation_; }
   const std::filesystem::path& data() const { return data_; }
-  // Renders the current frame off screen into a PNG; an error text or "".
-  std::string screenshot(const std::string& file);
   // One frame of the bot's play (driver's autoplay).
   void autoplay();
 

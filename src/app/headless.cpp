@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/game.hpp"
+#include "app/screenshots.hpp"
 #include "platform/driver/driver.hpp"
 
 namespace app {
@@ -21,7 +22,8 @@ int run_headless(const Options& options, const char* argv0) {
   }
   Game game(options, argv0, /*headless=*/true);
   eng::DriverHooks hooks;
-  hooks.screenshot = [&](const std::string& path) { return game.screenshot(path); };
+  Screenshots screenshots(game.data() / "art" / "sprites");
+  hooks.screenshot = [&](const std::string& path) { return screenshots.take(game.engine(), path); };
   hooks.autoplay = [&] { game.autoplay(); };
   return eng::run_script(game.engine(), options.script ? file : std::cin, std::cout, std::cerr,
                          hooks);

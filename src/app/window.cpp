@@ -162,6 +162,10 @@ void frame(Session& s) {
 #endif
 }
 
+// Rasterising a frame's pictures: a first screen or an opened panel shows at once, from
+// smaller rasters where this runs out, and turns sharp a few frames later.
+constexpr double kRasterBudget = 0.004;
+
 bool open(Session& s) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const SDL_Point size = starting_size();
@@ -178,6 +182,7 @@ bool open(Session& s) {
     return false;
   }
   s.renderer = std::make_unique<eng::Renderer>(s.target, s.game.data() / "art" / "sprites");
+  s.renderer->set_raster_budget(kRasterBudget);
   s.ad_card = std::make_unique<eng::AdCard>(s.target);
   return true;
 }

@@ -153,22 +153,7 @@ void Engine::keep_store(const std::function<void()>& step) {
 }
 
 void Engine::start_pass() {
-  // Objects that start hooks activate start in the same pass, whatever their place in order.
-  for (bool again = true; again;) {
-    again = false;
-    const auto& objects = world_->objects();
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      Object& object = *objects[i];
-      if (!object.active()) continue;
-      for (std::size_t k = 0; k < object.components().size(); ++k) {
-        Component& c = *object.components()[k];
-        if (c.started() || !c.running()) continue;
-        c.started_ = true;
-        again = true;
-        guarded(c, [&] { c.start(); });
-      }
-    }
-  }
+  world_->start_pending([](Component& c) { guarded(c, [&] { c.start(); }); });
 }
 
 void Engine::update_pass() {

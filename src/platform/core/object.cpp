@@ -9,6 +9,14 @@
 
 namespace eng {
 
+namespace {
+std::uint64_t activations_so_far = 0;
+}  // namespace
+
+std::uint64_t Object::activations() {
+  return activations_so_far;
+}
+
 Object::Object(std::string name) : name_(std::move(name)), destroy_at_(kNever) {}
 Object::~Object() = default;
 
@@ -22,6 +30,7 @@ void Object::refresh_activity() {
   const bool now = in_scene_ && active_self_ && (!parent_ || parent_->active_);
   if (now != active_) {
     if (!now) ++deactivations_;
+    if (now) ++activations_so_far;
     active_ = now;
     for (const auto& c : components_) c->activity_changed();
   }
@@ -80,6 +89,7 @@ Component& Object::add(std::unique_ptr<Component> component) {
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (enabled) ++activations_so_far;
   activity_changed();
 }
 

@@ -31,6 +31,9 @@ class Object : public Live {
   std::uint64_t serial() const { return serial_; }
   // Rises each time the object stops being active: routines started before are stale.
   std::uint64_t deactivations() const { return deactivations_; }
+  // Rises whenever any object becomes active or any component is enabled: components waiting
+  // for their start hook need looking at only then.
+  static std::uint64_t activations();
 
   // Transform: local to the parent; the accessors below are in world space.
   glm::vec3 local_position() const { return local_position_; }

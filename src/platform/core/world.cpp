@@ -30,8 +30,17 @@ void World::enter_scene(Object& root) {
   collect_subtree(root, subtree);
   for (Object* o : subtree) o->in_scene_ = true;
   for (Object* o : subtree)
-    for (const auto& c : o->components_) c->attach();
+    for (const auto& c : o->components_) {
+      c->attach();
+      if (c->started_) continue;
+      const Component* last = unstarted_.empty() ? nullptr : unstarted_.back().get();
+      if (last && last->object().serial() > o->serial_) unstarted_sorted_ = false;
+      unstarted_.emplace_back(c.get());
+    }
+  // The newcomers are looked at as newcomers; only other activations need a whole pass.
+  const bool up_to_date = activations_seen_ == Object::activations();
   root.refresh_activity();
+  if (up_to_date) activations_seen_ = Object::activations();
 }
 
 void World::collect_subtree(Object& object, std::vector<Object*>& out) const {
@@ -92,7 +101,39 @@ Object& World::spawn(const Object& prototype, glm::vec3 position,
 
 void World::destroy(Object& object, double due) {
   if (object.is_template_) return;
+  if (object.destroy_at_ == kNever) timed_.emplace_back(&object);
   object.destroy_at_ = std::min(object.destroy_at_, due);
+}
+
+void World::start_pending(const std::function<void(Component&)>& start) {
+  const auto settled = [](const Ref<Component>& ref) {
+    const Component* c = ref.get();
+    return !c || c->started_ || c->destroyed_;
+  };
+  for (;;) {
+    const bool everything = activations_seen_ != Object::activations() || !unstarted_sorted_;
+    if (!everything && looked_at_ >= unstarted_.size()) return;
+    if (!unstarted_sorted_) {
+      // Scene order: objects by creation, components in their object's order.
+      std::erase_if(unstarted_, settled);
+      std::stable_sort(unstarted_.begin(), unstarted_.end(), [](const auto& a, const auto& b) {
+        return a.get()->object().serial() < b.get()->object().serial();
+      });
+      unstarted_sorted_ = true;
+    }
+    activations_seen_ = Object::activations();
+    bool started = false;
+    // Copies spawned by a start hook are appended and start in this same pass.
+    for (std::size_t i = everything ? 0 : looked_at_; i < unstarted_.size(); ++i) {
+      Component* c = unstarted_[i].get();
+      if (!c || c->started_ || !c->running()) continue;
+      c->started_ = true;
+      started = true;
+      start(*c);
+    }
+    if (started) std::erase_if(unstarted_, settled);
+    looked_at_ = unstarted_.size();
+  }
 }
 
 void World::destroy(Component& component) {
@@ -119,14 +160,20 @@ void World::sweep(double now) {
     }
   }
   std::vector<Object*> doomed;
-  for (const auto& object : objects_) {
-    if (object->destroy_at_ > now + kTimeTolerance) continue;
-    if (object->parent_ && object->parent_->destroy_at_ <= now + kTimeTolerance)
-      continue;  // goes with it
-    doomed.push_back(object.get());
+  std::erase_if(timed_, [&](const Ref<Object>& ref) {
+    Object* object = ref.get();
+    if (!object) return true;
+    if (object->destroy_at_ > now + kTimeTolerance) return false;
+    if (!object->parent_ || object->parent_->destroy_at_ > now + kTimeTolerance)
+      doomed.push_back(object);  // else it goes with its parent
+    return true;
+  });
+  if (doomed.empty()) return;
+  std::sort(doomed.begin(), doomed.end(),
+            [](const Object* a, const Object* b) { return a->serial_ < b->serial_; });
+  for (const Object* object : doomed)
     events().add(EventKind::Destroy, {}, object->name_, object->serial_);
-  }
-  if (!doomed.empty()) remove_now(std::move(doomed));
+  remove_now(std::move(doomed));
 }
 
 void World::remove_now(std::vector<Object*> doomed) {

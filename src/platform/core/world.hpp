@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -30,6 +31,9 @@ class World {
   void destroy(Component& component);
   void mark_surviving(Object& object);
 
+  // Step 3 of the frame: the start hook of every component that is enabled on an active object
+  // and has not started, in scene order, until none is left (a start hook may activate more).
+  void start_pending(const std::function<void(Component&)>& start);
   // End of frame: removes what is due at `now`.
   void sweep(double now);
   // Scene load: everything that does not survive goes, templates included.
@@ -48,7 +52,13 @@ class World {
 
   std::vector<std::unique_ptr<Object>> objects_;  // scene order
   std::vector<std::unique_ptr<Object>> templates_;
-  std::vector<Object*> timed_;  // objects with a delayed destruction pending
+  std::vector<Ref<Object>> timed_;  // objects with a destruction pending
+  // Components that have not started, in scene order once sorted; looked at again only when
+  // something was activated since.
+  std::vector<Ref<Component>> unstarted_;
+  bool unstarted_sorted_ = true;
+  std::size_t looked_at_ = 0;  // the first entries, looked at since the last activation
+  std::uint64_t activations_seen_ = ~std::uint64_t{0};
   bool components_doomed_ = false;
   std::uint64_t next_serial_ = 1;
 };

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <unordered_map>
 
 #pragma GCC diagnostic push
@@ -25,6 +27,8 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kLargestBake = 512;  // larger text is drawn scaled up
 constexpr std::uint64_t kUnusedFrames = 600;
+constexpr std::uint64_t kLabelUnusedFrames = 30;
+constexpr std::uint64_t kLabelSweepEvery = 10;
 // The shadow: blurred by this share of the em, dropped by that share, this dark.
 constexpr float kShadowBlur = 0.05f;
 constexpr float kShadowDrop = 0.05f;
@@ -42,12 +46,6 @@ char32_t next_codepoint(std::string_view s, std::size_t& i) {
     c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
   }
   return c;
-}
-
-int page_size_for(int size) {
-  int page = 256;
-  while (page < size * 5 && page < 2048) page *= 2;
-  return page;
 }
 
 // One pass of a box blur along a row or a column; outside the bitmap counts as empty.
@@ -111,37 +109,31 @@ struct Face {
 };
 
 struct Glyph {
-  int page = 0;
-  SDL_Rect sharp{0, 0, 0, 0};  // empty for blank glyphs such as the space
-  SDL_Rect soft{0, 0, 0, 0};
-  float left = 0.0f;  // from the pen on the baseline to the bitmaps' top left corner
+  int width = 0;  // 0 for blank glyphs such as the space
+  int height = 0;
+  std::vector<unsigned char> sharp;  // coverage, row by row
+  std::vector<unsigned char> soft;   // the same blurred, for the shadow
+  float left = 0.0f;                 // from the pen on the baseline to the bitmaps' top left corner
   float top = 0.0f;
   float advance = 0.0f;
   int index = 0;
 };
 
-// One face at one pixel size: glyphs packed on shelves, page after page.
+// One face at one pixel size: its glyphs' coverage, baked on first use.
 class Atlas {
  public:
-  Atlas(SDL_Renderer* target, Face& face, bool bold, int size)
-      : target_(target),
-        face_(face),
+  Atlas(Face& face, bool bold, int size)
+      : face_(face),
         bold_(bold),
         size_(size),
         scale_(stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(size))),
-        blur_(std::max(1, static_cast<int>(std::lround(kShadowBlur * static_cast<float>(size))))),
-        page_size_(page_size_for(size)) {}
-  ~Atlas() {
-    for (SDL_Texture* page : pages_) SDL_DestroyTexture(page);
-  }
-  Atlas(const Atlas&) = delete;
-  Atlas& operator=(const Atlas&) = delete;
+        blur_(std::max(1, static_cast<int>(std::lround(kShadowBlur * static_cast<float>(size))))) {}
 
   bool is(bool bold, int size) const { return bold_ == bold && size_ == size; }
   int size() const { return size_; }
+  bool bold() const { return bold_; }
   float scale() const { return scale_; }  // font units to pixels
   Face& face() const { return face_; }
-  const std::vector<SDL_Texture*>& pages() const { return pages_; }
   std::uint64_t used = 0;
 
   const Glyph& glyph(char32_t c) {
@@ -161,75 +153,118 @@ class Atlas {
     if (x1 <= x0 || y1 <= y0) return g;
     // Room around the outline for the shadow's blur to spread into.
     const int pad = blur_ * 2 + 1;
-    const int w = x1 - x0 + 2 * pad;
-    const int h = y1 - y0 + 2 * pad;
-    std::vector<unsigned char> coverage(static_cast<std::size_t>(w * h), 0);
-    stbtt_MakeGlyphBitmap(&face_.info, &coverage[static_cast<std::size_t>(pad * w + pad)], x1 - x0,
-                          y1 - y0, w, scale_, scale_, g.index);
-    if (!reserve(2 * w + 1, h, g)) return g;
-    g.sharp.w = g.soft.w = w;
-    g.soft.x = g.sharp.x + w + 1;
+    g.width = x1 - x0 + 2 * pad;
+    g.height = y1 - y0 + 2 * pad;
+    g.sharp.assign(static_cast<std::size_t>(g.width * g.height), 0);
+    stbtt_MakeGlyphBitmap(&face_.info, &g.sharp[static_cast<std::size_t>(pad * g.width + pad)],
+                          x1 - x0, y1 - y0, g.width, scale_, scale_, g.index);
     g.left = static_cast<float>(x0 - pad);
     g.top = static_cast<float>(y0 - pad);
-    upload(g.page, g.sharp, coverage);
-    blur(coverage, w, h, blur_);
-    upload(g.page, g.soft, coverage);
+    g.soft = g.sharp;
+    blur(g.soft, g.width, g.height, blur_);
     return g;
   }
 
-  // A free w×h place; the glyph's rectangles start there.
-  bool reserve(int w, int h, Glyph& g) {
-    if (w > page_size_ || h > page_size_) return false;
-    if (x_ + w > page_size_) {
-      y_ += shelf_;
-      x_ = shelf_ = 0;
-    }
-    if (pages_.empty() || y_ + h > page_size_) {
-      if (!add_page()) return false;
-      x_ = y_ = shelf_ = 0;
-    }
-    g.page = static_cast<int>(pages_.size()) - 1;
-    g.sharp = g.soft = {x_, y_, w, h};
-    x_ += w + 1;  // a clear pixel between glyphs, so filtering does not bleed
-    shelf_ = std::max(shelf_, h + 1);
-    return true;
-  }
-
-  bool add_page() {
-    SDL_Texture* page = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                          page_size_, page_size_);
-    if (!page) {
-      std::cerr << "suzul: cannot make a text atlas: " << SDL_GetError() << '\n';
-      return false;
-    }
-    const std::vector<std::uint32_t> clear(static_cast<std::size_t>(page_size_ * page_size_), 0);
-    SDL_UpdateTexture(page, nullptr, clear.data(), page_size_ * 4);
-    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(page, SDL_ScaleModeLinear);
-    pages_.push_back(page);
-    return true;
-  }
-
-  void upload(int page, const SDL_Rect& at, const std::vector<unsigned char>& coverage) {
-    rgba_.resize(coverage.size() * 4);
-    for (std::size_t i = 0; i < coverage.size(); ++i) {
-      rgba_[i * 4] = rgba_[i * 4 + 1] = rgba_[i * 4 + 2] = 255;
-      rgba_[i * 4 + 3] = coverage[i];
-    }
-    SDL_UpdateTexture(pages_[static_cast<std::size_t>(page)], &at, rgba_.data(), at.w * 4);
-  }
-
-  SDL_Renderer* target_;
   Face& face_;
   bool bold_;
   int size_;
   float scale_;
   int blur_;
-  int page_size_;
-  std::vector<SDL_Texture*> pages_;
-  int x_ = 0, y_ = 0, shelf_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
-  std::vector<unsigned char> rgba_;
+};
+
+// A whole label drawn once into a texture: where its top left corner lies from the centre of
+// its box, in pixels at the baked size.
+struct Label {
+  SDL_Texture* texture = nullptr;  // the label lies in its top left corner
+  int left = 0, top = 0, width = 0, height = 0;
+  std::uint64_t used = 0;
+};
+
+// Textures of labels that went, for the next labels: a changing score makes no new texture.
+class Spares {
+ public:
+  Spares() = default;
+  Spares(const Spares&) = delete;
+  Spares& operator=(const Spares&) = delete;
+  ~Spares() {
+    for (SDL_Texture* t : spare_) SDL_DestroyTexture(t);
+  }
+  // One at least `w`×`h` large, not much larger.
+  SDL_Texture* take(SDL_Renderer* target, int w, int h) {
+    for (std::size_t i = 0; i < spare_.size(); ++i) {
+      int tw = 0, th = 0;
+      SDL_QueryTexture(spare_[i], nullptr, nullptr, &tw, &th);
+      if (tw >= w && th >= h && tw * th <= 2 * w * h + 4096) {
+        SDL_Texture* found = spare_[i];
+        spare_.erase(spare_.begin() + static_cast<std::ptrdiff_t>(i));
+        return found;
+      }
+    }
+    const auto rounded = [](int v) { return (v + 1 + 15) / 16 * 16; };  // room for a clear edge
+    SDL_Texture* made = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_STATIC, rounded(w), rounded(h));
+    if (made) {
+      SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    }
+    return made;
+  }
+  void give(SDL_Texture* texture) {
+    if (!texture) return;
+    spare_.push_back(texture);
+    if (spare_.size() > kMostSpares) {
+      SDL_DestroyTexture(spare_.front());
+      spare_.erase(spare_.begin());
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMostSpares = 16;
+  std::vector<SDL_Texture*> spare_;
+};
+
+// Premultiplied colour, composited glyph over glyph.
+struct Canvas {
+  int left = 0, top = 0, width = 0, height = 0;
+  std::vector<float> rgba;
+
+  void over(const Glyph& g, const std::vector<unsigned char>& coverage, int x, int y,
+            SDL_Color color, float opacity) {
+    const float r = color.r / 255.0f, gr = color.g / 255.0f, b = color.b / 255.0f;
+    for (int row = 0; row < g.height; ++row) {
+      float* to = &rgba[static_cast<std::size_t>(((y - top + row) * width + (x - left)) * 4)];
+      const unsigned char* from = &coverage[static_cast<std::size_t>(row * g.width)];
+      for (int col = 0; col < g.width; ++col, to += 4) {
+        const float a = from[col] / 255.0f * opacity;
+        if (a <= 0.0f) continue;
+        const float keep = 1.0f - a;
+        to[0] = r * a + to[0] * keep;
+        to[1] = gr * a + to[1] * keep;
+        to[2] = b * a + to[2] * keep;
+        to[3] = a + to[3] * keep;
+      }
+    }
+  }
+
+  // Straight alpha, as the renderer blends, with a clear row and column after it: a scaled
+  // label must not pick up the edge of one that had its texture before.
+  std::vector<std::uint32_t> argb_with_clear_edge() const {
+    const int w = width + 1;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w * (height + 1)), 0);
+    const auto channel = [](float v) {
+      return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const float* p = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+        if (p[3] <= 0.0f) continue;
+        out[static_cast<std::size_t>(y * w + x)] = channel(p[3]) << 24 |
+                                                   channel(p[0] / p[3]) << 16 |
+                                                   channel(p[1] / p[3]) << 8 | channel(p[2] / p[3]);
+      }
+    return out;
+  }
 };
 
 }  // namespace
@@ -240,6 +275,8 @@ struct TextPainter::Impl {
   Face bold;
   std::vector<std::unique_ptr<Atlas>> atlases;
   std::vector<TextLine> lines;
+  Spares spares;  // where the textures of labels that go are kept
+  std::unordered_map<std::string, std::unique_ptr<Label>> labels;
   std::uint64_t frame = 0;
 
   Atlas* atlas(const TextStyle& style) {
@@ -252,7 +289,7 @@ struct TextPainter::Impl {
         a->used = frame;
         return a.get();
       }
-    atlases.push_back(std::make_unique<Atlas>(target, face, style.bold, size));
+    atlases.push_back(std::make_unique<Atlas>(face, style.bold, size));
     atlases.back()->used = frame;
     return atlases.back().get();
   }
@@ -312,6 +349,87 @@ struct TextPainter::Impl {
       begin = newline + 1;
     }
   }
+
+  Label* label(Atlas& atlas, std::string_view text, const TextStyle& style, float width) {
+    char style_key[96];
+    std::snprintf(style_key, sizeof style_key, "|%d|%d|%02x%02x%02x|%d|%d|%.2f", atlas.size(),
+                  atlas.bold(), style.color.r, style.color.g, style.color.b,
+                  static_cast<int>(style.align), style.shadow, static_cast<double>(width));
+    std::string key(text);
+    key += style_key;
+    auto it = labels.find(key);
+    if (it == labels.end()) {
+      auto made = std::make_unique<Label>();
+      build(*made, atlas, text, style, width);
+      it = labels.emplace(std::move(key), std::move(made)).first;
+    }
+    it->second->used = frame;
+    return it->second.get();
+  }
+
+  // Lays the text out as it is drawn: the shadow's glyphs, then the sharp ones over them.
+  void build(Label& label, Atlas& atlas, std::string_view text, const TextStyle& style,
+             float width) {
+    wrap(atlas, text, width);
+    const Face& face = atlas.face();
+    const float em_px = static_cast<float>(atlas.size());
+    const float line_height = face.line_height * em_px;
+    const float first_baseline =
+        -line_height * static_cast<float>(lines.size()) * 0.5f + face.ascent * em_px;
+    const float half_width = width * 0.5f;
+    struct Placed {
+      const Glyph* glyph;
+      int x, y;
+      bool shadow;
+    };
+    std::vector<Placed> placed;
+    Canvas canvas;
+    int right = 0, bottom = 0;
+    for (const bool shadow : {true, false}) {
+      if (shadow && !style.shadow) continue;
+      float baseline = first_baseline + (shadow ? kShadowDrop * em_px : 0.0f);
+      for (const TextLine& line : lines) {
+        const float start = style.align == TextAlign::Left    ? -half_width
+                            : style.align == TextAlign::Right ? half_width - line.width
+                                                              : -line.width * 0.5f;
+        walk(atlas, text, line.begin, line.end, [&](const Glyph& g, float pen) {
+          if (g.width <= 0) return;
+          const Placed p{&g, static_cast<int>(std::lround(start + pen + g.left)),
+                         static_cast<int>(std::lround(baseline + g.top)), shadow};
+          if (placed.empty()) {
+            canvas.left = p.x;
+            canvas.top = p.y;
+          }
+          canvas.left = std::min(canvas.left, p.x);
+          canvas.top = std::min(canvas.top, p.y);
+          right = placed.empty() ? p.x + g.width : std::max(right, p.x + g.width);
+          bottom = placed.empty() ? p.y + g.height : std::max(bottom, p.y + g.height);
+          placed.push_back(p);
+        });
+        baseline += line_height;
+      }
+    }
+    if (placed.empty()) return;
+    canvas.width = right - canvas.left;
+    canvas.height = bottom - canvas.top;
+    canvas.rgba.assign(static_cast<std::size_t>(canvas.width * canvas.height * 4), 0.0f);
+    for (const Placed& p : placed)
+      canvas.over(*p.glyph, p.shadow ? p.glyph->soft : p.glyph->sharp, p.x, p.y,
+                  p.shadow ? SDL_Color{0, 0, 0, 255} : style.color,
+                  p.shadow ? kShadowOpacity : 1.0f);
+    label.texture = spares.take(target, canvas.width, canvas.height);
+    if (!label.texture) {
+      std::cerr << "suzul: cannot make a text label: " << SDL_GetError() << '\n';
+      return;
+    }
+    const std::vector<std::uint32_t> pixels = canvas.argb_with_clear_edge();
+    const SDL_Rect at{0, 0, canvas.width + 1, canvas.height + 1};
+    SDL_UpdateTexture(label.texture, &at, pixels.data(), at.w * 4);
+    label.left = canvas.left;
+    label.top = canvas.top;
+    label.width = canvas.width;
+    label.height = canvas.height;
+  }
 };
 
 TextPainter::TextPainter(SDL_Renderer* target, const std::filesystem::path& fonts)
@@ -321,7 +439,10 @@ TextPainter::TextPainter(SDL_Renderer* target, const std::filesystem::path& font
   impl_->bold.load(fonts / "DejaVuSans-Bold.ttf");
 }
 
-TextPainter::~TextPainter() = default;
+TextPainter::~TextPainter() {
+  for (const auto& [key, label] : impl_->labels)
+    if (label->texture) SDL_DestroyTexture(label->texture);
+}
 
 const std::vector<TextLine>& TextPainter::wrap(std::string_view text, const TextStyle& style,
                                                float width) {
@@ -348,54 +469,32 @@ void TextPainter::draw(std::string_view text, const TextStyle& style, glm::vec2 
   // Laid out at the baked size; only text beyond the largest bake is scaled to fit.
   const float fit = std::max(1.0f, style.pixel_size / static_cast<float>(kLargestBake));
   const float k = fit * zoom;
-  const bool one_to_one = std::abs(k - 1.0f) < 1e-4f;
-  impl_->wrap(*atlas, text, size.x / fit);
-  const Face& face = atlas->face();
-  const float em_px = static_cast<float>(atlas->size());
-  const float line_height = face.line_height * em_px;
-  const float first_baseline =
-      -line_height * static_cast<float>(impl_->lines.size()) * 0.5f + face.ascent * em_px;
-  const float half_width = size.x / fit * 0.5f;
-
-  const auto pass = [&](bool shadow) {
-    const SDL_Color c = shadow ? SDL_Color{0, 0, 0, 0} : style.color;
-    const float opacity = shadow ? kShadowOpacity : 1.0f;
-    for (SDL_Texture* page : atlas->pages()) {
-      SDL_SetTextureColorMod(page, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(page, static_cast<Uint8>(std::lround(style.color.a * opacity)));
-    }
-    const float drop = shadow ? kShadowDrop * em_px : 0.0f;
-    float baseline = first_baseline + drop;
-    for (const TextLine& line : impl_->lines) {
-      const float start = style.align == TextAlign::Left    ? -half_width
-                          : style.align == TextAlign::Right ? half_width - line.width
-                                                            : -line.width * 0.5f;
-      Impl::walk(*atlas, text, line.begin, line.end, [&](const Glyph& g, float pen) {
-        const SDL_Rect& from = shadow ? g.soft : g.sharp;
-        if (from.w <= 0) return;
-        SDL_FRect to{center.x + (start + pen + g.left) * k, center.y + (baseline + g.top) * k,
-                     static_cast<float>(from.w) * k, static_cast<float>(from.h) * k};
-        if (one_to_one) {
-          to.x = std::round(to.x);
-          to.y = std::round(to.y);
-        }
-        SDL_RenderCopyF(impl_->target, atlas->pages()[static_cast<std::size_t>(g.page)], &from,
-                        &to);
-      });
-      baseline += line_height;
-    }
-  };
-  if (style.shadow) pass(true);
-  pass(false);
+  const Label* label = impl_->label(*atlas, text, style, size.x / fit);
+  if (!label->texture) return;
+  SDL_FRect to{center.x + static_cast<float>(label->left) * k,
+               center.y + static_cast<float>(label->top) * k, static_cast<float>(label->width) * k,
+               static_cast<float>(label->height) * k};
+  if (std::abs(k - 1.0f) < 1e-4f) {  // on whole pixels, so that drawing is a plain copy
+    to.x = std::round(to.x);
+    to.y = std::round(to.y);
+  }
+  SDL_SetTextureAlphaMod(label->texture, style.color.a);
+  const SDL_Rect from{0, 0, label->width, label->height};
+  SDL_RenderCopyF(impl_->target, label->texture, &from, &to);
 }
 
 void TextPainter::end_frame() {
   ++impl_->frame;
   auto& atlases = impl_->atlases;
   const std::uint64_t now = impl_->frame;
-  atlases.erase(std::remove_if(atlases.begin(), atlases.end(),
-                               [&](const auto& a) { return now - a->used > kUnusedFrames; }),
-                atlases.end());
+  std::erase_if(atlases, [&](const auto& a) { return now - a->used > kUnusedFrames; });
+  // Labels whose text changed (a score) go soon.
+  if (now % kLabelSweepEvery == 0)
+    std::erase_if(impl_->labels, [&](const auto& entry) {
+      if (now - entry.second->used <= kLabelUnusedFrames) return false;
+      impl_->spares.give(entry.second->texture);
+      return true;
+    });
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
-// Text on the interface: DejaVu Sans, regular and bold, glyphs baked on first use into atlas
-// textures per face and pixel size, each with a blurred twin for a soft shadow.
+// Text on the interface: DejaVu Sans, regular and bold, glyphs baked on first use per face and
+// pixel size, each with a blurred twin for a soft shadow. A label is composed once per text,
+// size and colour into a texture of its own, and drawn as one copy while it stays the same.
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -48,7 +49,7 @@ class TextPainter {
   // The room `text` takes when drawn in a box `width` pixels wide: its widest line, and its
   // lines' height.
   glm::vec2 extent(std::string_view text, const TextStyle& style, float width);
-  // Lets go of atlases unused for many frames.
+  // Lets go of glyphs and labels unused for a while.
   void end_frame();
 
  private:

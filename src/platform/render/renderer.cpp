@@ -21,6 +21,9 @@ namespace {
 
 constexpr SDL_Color kWhite{255, 255, 255, 255};
 constexpr SDL_Color kBlack{0, 0, 0, 255};
+// Looking ahead starts after the first frame, which draws only what it shows.
+constexpr std::uint64_t kLookAheadEvery = 30;
+constexpr double kLookAheadSeconds = 0.003;  // of rasterising after a frame
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -77,27 +80,56 @@ Renderer::Renderer(SDL_Renderer* target, std::filesystem::path sprites,
                    const std::filesystem::path& fonts)
     : target_(target), sprites_(target, std::move(sprites)), text_(target, fonts) {}
 
+void Renderer::set_raster_budget(double seconds) {
+  budget_ = seconds;
+}
+
+Picture Renderer::picture(const std::string& sprite, glm::vec2 pixels) {
+  if (Picture found = sprites_.find(sprite, pixels)) return found;
+  const glm::ivec2 size = raster_size(pixels);
+  const double area = static_cast<double>(size.x) * static_cast<double>(size.y);
+  if (budget_ < 0 || spent_ + area * seconds_per_pixel_ <= budget_) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const Picture made = sprites_.get(sprite, pixels);
+    const double took = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+    spent_ += took;
+    if (made) seconds_per_pixel_ = 0.7 * seconds_per_pixel_ + 0.3 * took / area;
+    return made;
+  }
+  const bool queued = std::any_of(soon_.begin(), soon_.end(), [&](const Wanted& w) {
+    return w.pixels == pixels && w.sprite == sprite;
+  });
+  if (!queued) soon_.push_back({sprite, pixels});
+  return sprites_.stand_in(sprite, pixels);
+}
+
 void Renderer::draw(const World& world) {
+  spent_ = 0;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(target_, &w, &h);
   const glm::vec2 output(static_cast<float>(w), static_cast<float>(h));
   const Camera* camera = first_camera(world);
+  if (!camera || !draw_world(world, *camera, output)) clear(camera);
+  draw_flash(output);
+  draw_interface(world, output);
+  look_ahead(world, camera, output);
+  sprites_.end_frame();
+  text_.end_frame();
+}
+
+void Renderer::clear(const Camera* camera) {
   const SDL_Color background =
       camera ? color_of(camera->background, camera->object(), 1.0f) : kBlack;
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(target_, background.r, background.g, background.b, 255);
   SDL_RenderClear(target_);
-  if (camera) draw_world(world, *camera, output);
-  draw_flash(output);
-  draw_interface(world, output);
-  sprites_.end_frame();
-  text_.end_frame();
 }
 
-void Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 output) {
+bool Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 output) {
   if (!(camera.height > 0.0f)) {
     report("object \"" + camera.object().name() + "\": the camera's height must be above 0");
-    return;
+    return false;
   }
   queue_.clear();
   for (const auto& object : world.objects())
@@ -107,44 +139,58 @@ void Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 ou
       [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order < b->order; });
   const glm::vec2 eye = glm::vec2(camera.object().position()) + screen_feel().shake_offset();
   const View view{eye, output.y / camera.height, output};
-  for (const SpriteRenderer* sprite : queue_) draw_sprite(*sprite, view);
+  // A backdrop that covers the whole output opaquely is the clear itself.
+  const bool covered = !queue_.empty() && draw_sprite(*queue_.front(), view, true);
+  if (!covered) clear(&camera);
+  for (std::size_t i = covered ? 1 : 0; i < queue_.size(); ++i)
+    draw_sprite(*queue_[i], view, false);
+  return true;
 }
 
-void Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view) {
+bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view, bool only_backdrop) {
   const Object& object = sprite.object();
   const Animator* animator = running<Animator>(object);
   const glm::vec2 laid_out = glm::abs(sprite.size) * view.pixels;
-  const glm::vec2 drawn = laid_out * (animator ? animator->scale() : 1.0f);
+  const float scale = animator ? animator->scale() : 1.0f;
   const glm::vec2 at = glm::vec2(object.position()) - view.eye;
   const glm::vec2 center(view.output.x * 0.5f + at.x * view.pixels,
                          view.output.y * 0.5f - at.y * view.pixels);
   // Off the output whatever its turn: not drawn, and not rasterised either.
-  const float reach = glm::length(drawn) * 0.5f;
+  const float reach = glm::length(laid_out * scale) * 0.5f;
   if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > view.output.x ||
       center.y - reach > view.output.y)
-    return;
-  SDL_Texture* texture = sprites_.get(sprite.sprite.name, laid_out);
-  if (!texture) return;
-  modulate(texture, color_of(sprite.color, object, animator ? animator->alpha() : 1.0f));
-  const SDL_FRect to{center.x - drawn.x * 0.5f, center.y - drawn.y * 0.5f, drawn.x, drawn.y};
+    return false;
   const float angle = object.screen_angle();
   const bool flipped = drawn_flipped(object);
-  const auto copy = [&] {
-    if (angle == 0.0f && !flipped) {
-      SDL_RenderCopyF(target_, texture, nullptr, &to);
-      return;
-    }
+  const SDL_Color color = color_of(sprite.color, object, animator ? animator->alpha() : 1.0f);
+  if (only_backdrop && (angle != 0.0f || flipped || scale != 1.0f || color.a != 255)) return false;
+  const Picture picture = this->picture(sprite.sprite.name, laid_out);
+  if (!picture) return false;
+  const SDL_FRect to = placed(laid_out, center, scale);
+  if (only_backdrop) {
+    if (!picture.opaque || to.x > 0 || to.y > 0 || to.x + to.w < view.output.x ||
+        to.y + to.h < view.output.y)
+      return false;
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+    copy(picture, color, to);
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+    return true;
+  }
+  const auto put = [&](SDL_Color tint) {
+    if (angle == 0.0f && !flipped) return copy(picture, tint, to);
     // SDL turns clockwise on a y-down output; the world turns counter-clockwise.
-    SDL_RenderCopyExF(target_, texture, nullptr, &to, -angle, nullptr,
+    modulate(picture.texture, tint);
+    SDL_RenderCopyExF(target_, picture.texture, &picture.from, &to, -angle, nullptr,
                       flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
   };
-  copy();
-  if (!(sprite.flash > 0.0f)) return;
-  // The picture once more, added on itself: its shape turns white, the rest stays clear.
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
-  modulate(texture, faded(kWhite, std::min(sprite.flash, 1.0f)));
-  for (int i = 0; i < 2; ++i) copy();
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  put(color);
+  if (sprite.flash > 0.0f) {
+    // The picture once more, added on itself: its shape turns white, the rest stays clear.
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_ADD);
+    for (int i = 0; i < 2; ++i) put(faded(kWhite, std::min(sprite.flash, 1.0f)));
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+  }
+  return true;
 }
 
 void Renderer::draw_flash(glm::vec2 output) {
@@ -156,6 +202,65 @@ void Renderer::draw_flash(glm::vec2 output) {
   SDL_SetRenderDrawColor(target_, color.r, color.g, color.b, color.a);
   const SDL_FRect all{0, 0, output.x, output.y};
   SDL_RenderFillRectF(target_, &all);
+}
+
+SDL_FRect Renderer::placed(glm::vec2 pixels, glm::vec2 center, float zoom) {
+  const glm::vec2 size = glm::vec2(raster_size(pixels)) * zoom;
+  SDL_FRect to{center.x - size.x * 0.5f, center.y - size.y * 0.5f, size.x, size.y};
+  if (zoom == 1.0f) {  // on whole pixels, so that drawing is a plain copy
+    to.x = std::round(to.x);
+    to.y = std::round(to.y);
+  }
+  return to;
+}
+
+void Renderer::copy(const Picture& picture, SDL_Color color, const SDL_FRect& to) {
+  modulate(picture.texture, color);
+  SDL_RenderCopyF(target_, picture.texture, &picture.from, &to);
+}
+
+void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 output) {
+  if (++frames_ == 1) return;  // the first frame is for showing something at once
+  if (frames_ % kLookAheadEvery == 2) {
+    ahead_.clear();
+    if (camera && camera->height > 0.0f) {
+      const float pixels = output.y / camera->height;
+      const auto add = [&](const Object& object) {
+        const SpriteRenderer* sprite = object.find<SpriteRenderer>();
+        if (sprite && sprite->enabled())
+          ahead_.push_back({sprite->sprite.name, glm::abs(sprite->size) * pixels});
+      };
+      for (const auto& object : world.objects()) add(*object);
+      for (const auto& object : world.templates()) add(*object);
+    }
+    hidden_.build(world, output, true);
+    for (const UiNode& node : hidden_.nodes()) {
+      const glm::vec2 laid_out = node.size / node.zoom;
+      if (const Image* image = node.object->find<Image>(); image && image->enabled())
+        ahead_.push_back({image->sprite.name, laid_out});
+      if (const Button* button = node.object->find<Button>(); button && button->enabled())
+        ahead_.push_back({button->sprite.name, laid_out});
+    }
+  }
+  // What was drawn from a stand-in comes first.
+  ahead_.insert(ahead_.end(), soon_.begin(), soon_.end());
+  soon_.clear();
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const auto budget =
+      static_cast<Uint64>(kLookAheadSeconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+  while (!ahead_.empty()) {
+    const Wanted& wanted = ahead_.back();
+    if (wanted.sprite.empty() || sprites_.find(wanted.sprite, wanted.pixels)) {
+      ahead_.pop_back();
+      continue;
+    }
+    const Uint64 spent = SDL_GetPerformanceCounter() - start;
+    if (spent > budget) break;
+    const double left =
+        static_cast<double>(budget - spent) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (!sprites_.make(wanted.sprite, wanted.pixels, left)) break;
+    ahead_.pop_back();
+  }
 }
 
 void Renderer::draw_interface(const World& world, glm::vec2 output) {
@@ -181,34 +286,28 @@ void Renderer::draw_image(const Image& image, const UiNode& node) {
            "\" (horizontal or vertical); filled horizontally");
   const float fill = std::isnan(image.fill) ? 0.0f : std::clamp(image.fill, 0.0f, 1.0f);
   if (fill >= 1.0f) return draw_picture(image.sprite.name, color, node);
-  SDL_Texture* texture = sprites_.get(image.sprite.name, node.size / node.zoom);
-  if (!texture || fill <= 0.0f) return;
-  int w = 0, h = 0;
-  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  const glm::vec2 laid_out = node.size / node.zoom;
+  const Picture picture = this->picture(image.sprite.name, laid_out);
+  if (!picture || fill <= 0.0f) return;
   // The shown share of the picture, taken from the left or from the bottom.
-  SDL_Rect from{0, 0, w, h};
-  SDL_FRect to{node.center.x - node.size.x * 0.5f, node.center.y - node.size.y * 0.5f, node.size.x,
-               node.size.y};
+  Picture shown = picture;
+  SDL_FRect to = placed(laid_out, node.center, node.zoom);
   if (vertical) {
-    from.h = static_cast<int>(std::lround(static_cast<float>(h) * fill));
-    from.y = h - from.h;
+    shown.from.h = static_cast<int>(std::lround(static_cast<float>(picture.from.h) * fill));
+    shown.from.y += picture.from.h - shown.from.h;
     to.y += to.h * (1.0f - fill);
     to.h *= fill;
   } else {
-    from.w = static_cast<int>(std::lround(static_cast<float>(w) * fill));
+    shown.from.w = static_cast<int>(std::lround(static_cast<float>(picture.from.w) * fill));
     to.w *= fill;
   }
-  modulate(texture, color);
-  SDL_RenderCopyF(target_, texture, &from, &to);
+  copy(shown, color, to);
 }
 
 void Renderer::draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node) {
-  SDL_Texture* texture = sprites_.get(sprite, node.size / node.zoom);
-  if (!texture) return;
-  modulate(texture, color);
-  const SDL_FRect to{node.center.x - node.size.x * 0.5f, node.center.y - node.size.y * 0.5f,
-                     node.size.x, node.size.y};
-  SDL_RenderCopyF(target_, texture, nullptr, &to);
+  const glm::vec2 laid_out = node.size / node.zoom;
+  if (const Picture picture = this->picture(sprite, laid_out))
+    copy(picture, color, placed(laid_out, node.center, node.zoom));
 }
 
 void Renderer::draw_text(const Text& text, const UiNode& node) {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a World into an SDL_Renderer: cleared to the camera's background, the sprites seen by
 // the first active camera, then every canvas of the interface on top.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <SDL2/SDL_pixels.h>
+#include <SDL2/SDL_rect.h>
 
 #include "platform/render/font.hpp"
 #include "platform/render/sprites.hpp"
@@ -41,6 +43,9 @@ class Renderer {
 
   // One frame over the whole output (SDL_GetRendererOutputSize); the caller presents it.
   void draw(const World& world);
+  // At most this long rasterising a frame's pictures (none: no limit, every picture sharp in
+  // its first frame): the rest are drawn from a smaller raster for a few frames.
+  void set_raster_budget(double seconds);
 
  private:
   struct View {
@@ -48,14 +53,25 @@ class Renderer {
     float pixels;      // output pixels per world unit
     glm::vec2 output;  // in pixels
   };
-  void draw_world(const World& world, const Camera& camera, glm::vec2 output);
-  void draw_sprite(const SpriteRenderer& sprite, const View& view);
+  void clear(const Camera* camera);
+  // False when the camera cannot draw (then nothing is drawn).
+  bool draw_world(const World& world, const Camera& camera, glm::vec2 output);
+  // Whether it was drawn; with `only_backdrop`, drawn only if it covers the output opaquely.
+  bool draw_sprite(const SpriteRenderer& sprite, const View& view, bool only_backdrop);
+  // The picture of `sprite` for `pixels`, within the frame's budget.
+  Picture picture(const std::string& sprite, glm::vec2 pixels);
+  // Where a picture `pixels` large lands drawn times `zoom` about `center`.
+  static SDL_FRect placed(glm::vec2 pixels, glm::vec2 center, float zoom);
+  void copy(const Picture& picture, SDL_Color color, const SDL_FRect& to);
   void draw_flash(glm::vec2 output);
   void draw_interface(const World& world, glm::vec2 output);
   void draw_image(const Image& image, const UiNode& node);
   void draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node);
   void draw_text(const Text& text, const UiNode& node);
   SDL_Color color_of(const std::string& text, const Object& where, float alpha);
+  // Pictures of hidden objects, templates and panels, at the sizes they would be drawn: kept,
+  // and rasterised a few at a time after the frame, so showing them later costs no frame.
+  void look_ahead(const World& world, const Camera* camera, glm::vec2 output);
   // Says a problem with the scene's data on stderr, once, rather than every frame.
   void report(const std::string& problem);
 
@@ -64,6 +80,17 @@ class Renderer {
   TextPainter text_;
   UiLayout layout_;
   std::vector<const SpriteRenderer*> queue_;
+  struct Wanted {
+    std::string sprite;
+    glm::vec2 pixels;
+  };
+  std::vector<Wanted> ahead_;
+  std::vector<Wanted> soon_;  // drawn from a stand-in this frame
+  double budget_ = -1;
+  double spent_ = 0;
+  double seconds_per_pixel_ = 5e-9;  // of rasterising, as measured
+  UiLayout hidden_;
+  std::uint64_t frames_ = 0;
   std::unordered_set<std::string> reported_;
 };
 

@@ -5,85 +5,336 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 
 namespace eng {
 
 namespace {
 
-constexpr int kSmallest = 16;
 constexpr int kLargest = 4096;
-constexpr double kStepsPerOctave = 8.0;  // drawn at most 9% smaller than rasterised
+constexpr int kPageSize = 1024;
+constexpr int kOwnPage = kPageSize / 2;  // rasters this large get a page of their own
+constexpr int kBorder =
+    1;  // clear pixels around a raster on a shared page: no bleeding when scaled
 constexpr std::uint64_t kUnusedFrames = 600;
+constexpr std::uint64_t kSweepEvery = 60;
+constexpr float kDraft = 0.125f;        // a stand-in's size: a sixty-fourth of the pixels
+constexpr int kBandPixels = 64 * 1024;  // large rasters are made this much at a time
 
-// The raster width for a picture drawn `needed` pixels wide: the next step of a geometric
-// series, so a size that drifts (an animation, a resize) reuses a few rasters.
-int bucket(float needed) {
-  const double wanted =
-      std::clamp(static_cast<double>(needed), double{kSmallest}, double{kLargest});
-  const double steps = std::ceil(kStepsPerOctave * std::log2(wanted / kSmallest) - 1e-6);
-  const double width = kSmallest * std::exp2(steps / kStepsPerOctave);
-  return std::min(kLargest, static_cast<int>(std::ceil(width - 1e-6)));
+using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+SurfacePtr owned(SDL_Surface* surface) {
+  return {surface, SDL_FreeSurface};
+}
+
+// The root element's viewBox, and where its value lies in the text; empty without one.
+std::optional<ViewBox> view_box(const std::string& svg) {
+  const std::size_t head = svg.find("<svg");
+  const std::size_t head_end = svg.find('>', head);
+  const std::size_t at = svg.find("viewBox=\"", head);
+  if (head == std::string::npos || at == std::string::npos || at > head_end) return std::nullopt;
+  ViewBox box;
+  box.begin = at + std::strlen("viewBox=\"");
+  const char* cursor = svg.c_str() + box.begin;
+  for (double* v : {&box.x, &box.y, &box.w, &box.h}) {
+    char* stop = nullptr;
+    *v = std::strtod(cursor, &stop);
+    while (*stop == ',' || *stop == ' ') ++stop;
+    cursor = stop;
+  }
+  box.end = svg.find('"', box.begin);
+  // A root with its own width or height maps the box onto those: not cut into bands.
+  const std::string root = svg.substr(head, head_end - head);
+  box.bandable =
+      root.find(" width=") == std::string::npos && root.find(" height=") == std::string::npos;
+  if (!(box.w > 0 && box.h > 0) || box.end == std::string::npos) return std::nullopt;
+  return box;
+}
+
+bool all_opaque(const SDL_Surface& surface) {
+  const std::uint32_t alpha = surface.format->Amask;
+  if (alpha == 0) return true;
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
+    for (int x = 0; x < surface.w; ++x)
+      if ((row[x] & alpha) != alpha) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer* target, std::filesystem::path folder)
-    : target_(target), folder_(std::move(folder)) {}
-
-SpriteCache::~SpriteCache() {
-  for (auto& [name, entry] : entries_)
-    for (const Raster& r : entry.rasters) SDL_DestroyTexture(r.texture);
+glm::ivec2 raster_size(glm::vec2 pixels) {
+  const auto whole = [](float v) {
+    return std::clamp(static_cast<int>(std::lround(std::isfinite(v) ? v : 1.0f)), 1, kLargest);
+  };
+  return {whole(pixels.x), whole(pixels.y)};
 }
 
-SDL_Texture* SpriteCache::get(const std::string& name, glm::vec2 pixels) {
+struct SpriteCache::Page {
+  SDL_Texture* texture = nullptr;
+  glm::ivec2 size{0};
+  int x = 0, y = 0, shelf = 0;  // where the next raster goes, and the tallest on this shelf
+  std::uint64_t used = 0;
+  ~Page() {
+    if (texture) SDL_DestroyTexture(texture);
+  }
+};
+
+SpriteCache::SpriteCache(SDL_Renderer* target, std::filesystem::path folder)
+    : target_(target), folder_(std::move(folder)), format_(SDL_PIXELFORMAT_ARGB8888) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(target_, &info) == 0 && info.num_texture_formats > 0)
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+      if (SDL_ISPIXELFORMAT_ALPHA(info.texture_formats[i]) &&
+          SDL_BITSPERPIXEL(info.texture_formats[i]) == 32) {
+        format_ = info.texture_formats[i];
+        break;
+      }
+}
+
+SpriteCache::~SpriteCache() = default;
+
+SpriteCache::Entry* SpriteCache::entry(const std::string& name) {
   if (name.empty()) return nullptr;
   auto it = entries_.find(name);
-  if (it == entries_.end()) it = entries_.emplace(name, Entry{}).first;
-  Entry& entry = it->second;
-  if (entry.broken) return nullptr;
-  // The picture keeps its own proportions when rasterised; drawing stretches it to `pixels`.
-  if (entry.aspect <= 0.0f && !rasterise(name, entry, bucket(pixels.x))) return nullptr;
-  const int width = bucket(std::max(pixels.x, pixels.y * entry.aspect));
-  for (Raster& r : entry.rasters)
-    if (r.width == width) {
-      r.used = frame_;
-      return r.texture;
-    }
-  return rasterise(name, entry, width);
+  if (it == entries_.end()) {
+    it = entries_.emplace(name, Entry{}).first;
+    if (!load(name, it->second)) it->second.broken = true;
+  }
+  return it->second.broken ? nullptr : &it->second;
 }
 
-SDL_Texture* SpriteCache::rasterise(const std::string& name, Entry& entry, int width) {
+SpriteCache::Raster* SpriteCache::exact(Entry& entry, glm::ivec2 size) {
+  for (Raster& r : entry.rasters)
+    if (r.size == size) {
+      r.page->used = frame_;
+      return &r;
+    }
+  return nullptr;
+}
+
+Picture SpriteCache::picture(Raster& raster) {
+  return {raster.page->texture, raster.rect, raster.opaque};
+}
+
+Picture SpriteCache::get(const std::string& name, glm::vec2 pixels) {
+  Entry* e = entry(name);
+  if (!e) return {};
+  const glm::ivec2 size = raster_size(pixels);
+  Raster* raster = exact(*e, size);
+  if (!raster) raster = rasterise(name, *e, size);
+  return raster ? picture(*raster) : Picture{};
+}
+
+Picture SpriteCache::find(const std::string& name, glm::vec2 pixels) {
+  Entry* e = entry(name);
+  Raster* raster = e ? exact(*e, raster_size(pixels)) : nullptr;
+  return raster ? picture(*raster) : Picture{};
+}
+
+Picture SpriteCache::stand_in(const std::string& name, glm::vec2 pixels) {
+  Entry* e = entry(name);
+  if (!e) return {};
+  const glm::ivec2 wanted = raster_size(pixels);
+  Raster* closest = nullptr;
+  for (Raster& r : e->rasters)
+    if (!closest || std::abs(r.size.x - wanted.x) < std::abs(closest->size.x - wanted.x))
+      closest = &r;
+  if (closest) {
+    closest->page->used = frame_;
+    return picture(*closest);
+  }
+  const glm::ivec2 draft = raster_size(glm::vec2(wanted) * kDraft);
+  Raster* raster = exact(*e, draft);
+  if (!raster) raster = rasterise(name, *e, draft);
+  return raster ? picture(*raster) : Picture{};
+}
+
+bool SpriteCache::load(const std::string& name, Entry& entry) {
   const std::filesystem::path file = folder_ / (name + ".svg");
-  SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-  SDL_Surface* surface = source ? IMG_LoadSizedSVG_RW(source, width, 0) : nullptr;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  entry.svg = text.str();
+  entry.box = view_box(entry.svg);
+  if (entry.box) entry.aspect = static_cast<float>(entry.box->w / entry.box->h);
+  if (entry.aspect > 0.0f) return true;
+  // No declared size: its natural raster tells.
+  SDL_RWops* source = SDL_RWFromConstMem(entry.svg.data(), static_cast<int>(entry.svg.size()));
+  const SurfacePtr natural = owned(source ? IMG_LoadSVG_RW(source) : nullptr);
   if (source) SDL_RWclose(source);
-  SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(target_, surface) : nullptr;
-  if (!texture) {
-    std::cerr << "suzul: sprite \"" << name << "\": cannot draw " << file.string() << ": "
-              << SDL_GetError() << '\n';
+  if (natural && natural->h > 0)
+    entry.aspect = static_cast<float>(natural->w) / static_cast<float>(natural->h);
+  if (entry.aspect > 0.0f) return true;
+  std::cerr << "suzul: sprite \"" << name << "\": cannot draw " << file.string() << ": "
+            << (in ? SDL_GetError() : "no such file") << '\n';
+  return false;
+}
+
+SpriteCache::Raster* SpriteCache::rasterise(const std::string& name, Entry& entry,
+                                            glm::ivec2 size) {
+  // Rasterised to cover the size with the picture's own proportions, then fitted exactly.
+  const bool by_width = static_cast<float>(size.x) >= entry.aspect * static_cast<float>(size.y);
+  SDL_RWops* source = SDL_RWFromConstMem(entry.svg.data(), static_cast<int>(entry.svg.size()));
+  SurfacePtr drawn = owned(
+      source ? IMG_LoadSizedSVG_RW(source, by_width ? size.x : 0, by_width ? 0 : size.y) : nullptr);
+  if (source) SDL_RWclose(source);
+  SurfacePtr fitted = owned(drawn ? SDL_ConvertSurfaceFormat(drawn.get(), format_, 0) : nullptr);
+  if (fitted && (fitted->w != size.x || fitted->h != size.y)) {
+    SurfacePtr exact = owned(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, format_));
+    // A row or column more is the rounding up of a size that fits: cut, not squeezed.
+    const bool cut = fitted->w - size.x >= 0 && fitted->w - size.x <= 1 &&
+                     fitted->h - size.y >= 0 && fitted->h - size.y <= 1;
+    SDL_SetSurfaceBlendMode(fitted.get(), SDL_BLENDMODE_NONE);
+    SDL_Rect whole{0, 0, size.x, size.y};
+    const int done = !exact ? -1
+                     : cut  ? SDL_BlitSurface(fitted.get(), &whole, exact.get(), nullptr)
+                            : SDL_SoftStretchLinear(fitted.get(), nullptr, exact.get(), nullptr);
+    if (done == 0)
+      fitted = std::move(exact);
+    else
+      fitted.reset();
+  }
+  SDL_Rect rect{0, 0, size.x, size.y};
+  Page* page = fitted ? place(size, rect) : nullptr;
+  if (!page || !upload(*page, rect, *fitted)) {
+    std::cerr << "suzul: sprite \"" << name << "\": cannot draw it " << size.x << "x" << size.y
+              << ": " << SDL_GetError() << '\n';
     entry.broken = true;
-    if (surface) SDL_FreeSurface(surface);
     return nullptr;
   }
-  entry.aspect = static_cast<float>(surface->w) / static_cast<float>(std::max(surface->h, 1));
-  SDL_FreeSurface(surface);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  entry.rasters.push_back({width, texture, frame_});
-  return texture;
+  entry.rasters.push_back({size, page, rect, all_opaque(*fitted)});
+  return &entry.rasters.back();
+}
+
+bool SpriteCache::upload(Page& page, const SDL_Rect& rect, const SDL_Surface& raster) {
+  if (rect.w == page.size.x && rect.h == page.size.y)  // a page of its own
+    return SDL_UpdateTexture(page.texture, &rect, raster.pixels, raster.pitch) == 0;
+  // With its clear border: the page's pixels are undefined until written.
+  const int w = rect.w + 2 * kBorder;
+  const int h = rect.h + 2 * kBorder;
+  std::vector<std::uint32_t> framed(static_cast<std::size_t>(w * h), 0);
+  for (int y = 0; y < rect.h; ++y)
+    std::memcpy(&framed[static_cast<std::size_t>((y + kBorder) * w + kBorder)],
+                static_cast<const Uint8*>(raster.pixels) + y * raster.pitch,
+                static_cast<std::size_t>(rect.w) * 4);
+  const SDL_Rect around{rect.x - kBorder, rect.y - kBorder, w, h};
+  return SDL_UpdateTexture(page.texture, &around, framed.data(), w * 4) == 0;
+}
+
+SpriteCache::Page* SpriteCache::place(glm::ivec2 size, SDL_Rect& rect) {
+  const auto new_page = [&](glm::ivec2 page_size) -> Page* {
+    auto page = std::make_unique<Page>();
+    page->size = page_size;
+    page->used = frame_;
+    page->texture =
+        SDL_CreateTexture(target_, format_, SDL_TEXTUREACCESS_STATIC, page_size.x, page_size.y);
+    if (!page->texture) return nullptr;
+    SDL_SetTextureBlendMode(page->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(page->texture, SDL_ScaleModeLinear);
+    pages_.push_back(std::move(page));
+    return pages_.back().get();
+  };
+  if (size.x > kOwnPage || size.y > kOwnPage) {
+    rect = {0, 0, size.x, size.y};
+    return new_page(size);
+  }
+  if (open_ && open_->x + size.x + 2 * kBorder > open_->size.x) {  // next shelf
+    open_->y += open_->shelf;
+    open_->x = open_->shelf = 0;
+  }
+  if (!open_ || open_->y + size.y + 2 * kBorder > open_->size.y) {
+    open_ = new_page({kPageSize, kPageSize});
+    if (!open_) return nullptr;
+  }
+  rect = {open_->x + kBorder, open_->y + kBorder, size.x, size.y};
+  open_->x += size.x + 2 * kBorder;
+  open_->shelf = std::max(open_->shelf, size.y + 2 * kBorder);
+  open_->used = frame_;
+  return open_;
+}
+
+bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds) {
+  Entry* e = entry(name);
+  const glm::ivec2 size = raster_size(pixels);
+  if (!e || exact(*e, size)) return true;
+  const bool bandable =
+      e->box && e->box->bandable && size.x * size.y > 2 * kBandPixels &&
+      std::abs(static_cast<float>(size.x) - e->aspect * static_cast<float>(size.y)) <= 1.0f;
+  if (!bandable) {
+    rasterise(name, *e, size);
+    return true;
+  }
+  // One raster is made at a time, to its end: another asked for meanwhile waits for it.
+  if (making_ && (making_->name != name || making_->size != size)) {
+    const std::string other = making_->name;
+    make(other, glm::vec2(making_->size), seconds);
+    return false;
+  }
+  if (!making_) {
+    making_ = std::make_unique<Making>(Making{
+        name, size, owned(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, format_)), 0});
+    if (!making_->surface) return true;
+  }
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const auto budget =
+      static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+  Making& m = *making_;
+  // At least one band a call, so that every call gets somewhere.
+  for (bool first = true;
+       m.next_row < size.y && (first || SDL_GetPerformanceCounter() - start <= budget);
+       first = false) {
+    const int rows = std::clamp(kBandPixels / size.x, 8, size.y - m.next_row);
+    if (!draw_band(*e, m, rows)) {
+      making_.reset();
+      rasterise(name, *e, size);
+      return true;
+    }
+    m.next_row += rows;
+  }
+  if (m.next_row < size.y) return false;
+  SDL_Rect rect{0, 0, size.x, size.y};
+  Page* page = place(size, rect);
+  if (page && upload(*page, rect, *m.surface))
+    e->rasters.push_back({size, page, rect, all_opaque(*m.surface)});
+  making_.reset();
+  return true;
+}
+
+// Rows of a raster in the making: the same picture with its viewBox cut to those rows.
+bool SpriteCache::draw_band(const Entry& entry, Making& m, int rows) {
+  const ViewBox& box = *entry.box;
+  const double per_row = box.h / static_cast<double>(m.size.y);
+  char cut[160];
+  std::snprintf(cut, sizeof cut, "%.17g %.17g %.17g %.17g", box.x, box.y + per_row * m.next_row,
+                box.w, per_row * rows);
+  std::string svg = entry.svg;
+  svg.replace(box.begin, box.end - box.begin, cut);
+  SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  const SurfacePtr band = owned(source ? IMG_LoadSizedSVG_RW(source, m.size.x, 0) : nullptr);
+  if (source) SDL_RWclose(source);
+  if (!band || band->w != m.size.x || band->h < rows) return false;
+  SDL_SetSurfaceBlendMode(band.get(), SDL_BLENDMODE_NONE);
+  SDL_Rect from{0, 0, m.size.x, rows};
+  SDL_Rect to{0, m.next_row, m.size.x, rows};
+  return SDL_BlitSurface(band.get(), &from, m.surface.get(), &to) == 0;
 }
 
 void SpriteCache::end_frame() {
   ++frame_;
-  if (frame_ % kUnusedFrames != 0) return;
-  for (auto& [name, entry] : entries_) {
-    auto stale = std::remove_if(entry.rasters.begin(), entry.rasters.end(),
-                                [&](const Raster& r) { return frame_ - r.used > kUnusedFrames; });
-    std::for_each(stale, entry.rasters.end(),
-                  [](const Raster& r) { SDL_DestroyTexture(r.texture); });
-    entry.rasters.erase(stale, entry.rasters.end());
-  }
+  if (frame_ % kSweepEvery != 0) return;
+  const auto stale = [&](const Page* page) { return frame_ - page->used > kUnusedFrames; };
+  for (auto& [name, entry] : entries_)
+    std::erase_if(entry.rasters, [&](const Raster& r) { return stale(r.page); });
+  if (open_ && stale(open_)) open_ = nullptr;
+  std::erase_if(pages_, [&](const auto& page) { return stale(page.get()); });
 }
 
 }  // namespace eng

@@ -1,18 +1,38 @@
 #pragma once
-// The game's SVG pictures as textures, rasterised at about the size they are drawn: each size
-// bucket once, then kept until it has gone unused for a while.
+// The game's SVG pictures rasterised at exactly the size they are drawn, so that drawing them is
+// a plain copy, and packed into a few large textures (atlas pages) so that a frame switches
+// textures rarely. A page that has gone unused for a while is let go with every raster on it.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include <SDL2/SDL_rect.h>
 #include <glm/vec2.hpp>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace eng {
+
+// An SVG's viewBox: x, y, width, height, and where its value lies in the file's text.
+struct ViewBox {
+  double x = 0, y = 0, w = 0, h = 0;
+  std::size_t begin = 0, end = 0;
+  bool bandable = false;  // its root has no width or height of its own
+};
+
+// Where a raster lies: its page and its rectangle there.
+struct Picture {
+  SDL_Texture* texture = nullptr;
+  SDL_Rect from{0, 0, 0, 0};
+  bool opaque = false;  // every pixel fully covered
+  explicit operator bool() const { return texture != nullptr; }
+};
 
 class SpriteCache {
  public:
@@ -21,29 +41,63 @@ class SpriteCache {
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
 
-  // `name`.svg from the folder, sharp when drawn `pixels` large; nullptr when the file is
-  // missing or broken (said once on stderr).
-  SDL_Texture* get(const std::string& name, glm::vec2 pixels);
-  // Lets go of rasters unused for many frames (a resized window leaves old sizes behind).
+  // The raster of the size of `pixels` (rounded to whole pixels) of `name`.svg from the folder,
+  // made now if need be; empty when the file is missing or broken (said once on stderr).
+  Picture get(const std::string& name, glm::vec2 pixels);
+  // That raster if it exists (then it counts as used); empty otherwise.
+  Picture find(const std::string& name, glm::vec2 pixels);
+  // Something to draw until that raster is made: another size of it, else a draft at an
+  // eighth of the size, made now.
+  Picture stand_in(const std::string& name, glm::vec2 pixels);
+  // Works about `seconds` toward that raster (a large one is made a band of rows at a time,
+  // over several calls); true once it exists or cannot.
+  bool make(const std::string& name, glm::vec2 pixels, double seconds);
+  // Lets go of pages unused for many frames (a resized window leaves old sizes behind).
   void end_frame();
+  std::size_t pages() const { return pages_.size(); }
 
  private:
+  struct Page;
   struct Raster {
-    int width;
-    SDL_Texture* texture;
-    std::uint64_t used;
+    glm::ivec2 size;
+    Page* page;
+    SDL_Rect rect;
+    bool opaque;
   };
   struct Entry {
     bool broken = false;
-    float aspect = 0.0f;  // width / height; 0 until first rasterised
+    std::string svg;  // the file, read once
+    std::optional<ViewBox> box;
+    float aspect = 0.0f;  // width / height of the picture as drawn by its author
     std::vector<Raster> rasters;
   };
-  SDL_Texture* rasterise(const std::string& name, Entry& entry, int width);
+  // A large raster being made band by band.
+  struct Making {
+    std::string name;
+    glm::ivec2 size;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface;
+    int next_row;
+  };
+  bool draw_band(const Entry& entry, Making& making, int rows);
+  Raster* exact(Entry& entry, glm::ivec2 size);
+  Entry* entry(const std::string& name);
+  bool load(const std::string& name, Entry& entry);
+  Raster* rasterise(const std::string& name, Entry& entry, glm::ivec2 size);
+  Page* place(glm::ivec2 size, SDL_Rect& rect);
+  bool upload(Page& page, const SDL_Rect& rect, const SDL_Surface& raster);
+  Picture picture(Raster& raster);
 
   SDL_Renderer* target_;
   std::filesystem::path folder_;
+  std::uint32_t format_;
   std::unordered_map<std::string, Entry> entries_;
+  std::vector<std::unique_ptr<Page>> pages_;
+  Page* open_ = nullptr;  // the page new small rasters go to
+  std::unique_ptr<Making> making_;
   std::uint64_t frame_ = 0;
 };
+
+// Whole output pixels for a picture drawn `pixels` large: at least one, at most the largest.
+glm::ivec2 raster_size(glm::vec2 pixels);
 
 }  // namespace eng

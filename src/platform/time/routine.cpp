@@ -1,5 +1,7 @@
 #include "platform/time/routine.hpp"
 
+#include <algorithm>
+
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
 #include "platform/time/clock.hpp"
@@ -15,9 +17,20 @@ Scheduler::~Scheduler() {
   clear();
 }
 
+bool Scheduler::wakes_later(const Entry& a, const Entry& b) {
+  return a.wake > b.wake || (a.wake == b.wake && a.order > b.order);
+}
+
 void Scheduler::adopt(Component& owner, Routine routine) {
-  Entry entry{routine.release(), Ref<Component>(&owner), owner.object().deactivations()};
-  if (!settle(entry)) entries_.push_back(entry);
+  Entry entry{routine.release(), Ref<Component>(&owner), owner.object().deactivations(),
+              adopted_++};
+  if (!settle(entry)) queue(entry);
+}
+
+void Scheduler::queue(Entry entry) {
+  entry.wake = entry.handle.promise().wake;
+  entries_.push_back(entry);
+  std::push_heap(entries_.begin(), entries_.end(), wakes_later);
 }
 
 bool Scheduler::settle(Entry& entry) {
@@ -38,27 +51,27 @@ bool Scheduler::stale(const Entry& entry) const {
 }
 
 void Scheduler::run(double now, std::int64_t frame) {
-  // One pass that also compacts: a routine that is not due is kept without asking about its
-  // owner (it cannot resume before it is due, and then it is asked).
-  const std::size_t count = entries_.size();
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    Entry entry = entries_[i];
-    const auto& promise = entry.handle.promise();
-    const bool due = promise.wait_frame < frame && promise.wake <= now + kTimeTolerance;
-    if (due && stale(entry)) {
+  // Routines due by their time, in adoption order; one started or queued meanwhile waits.
+  due_.clear();
+  std::vector<Entry> later;
+  while (!entries_.empty() && entries_.front().wake <= now + kTimeTolerance) {
+    std::pop_heap(entries_.begin(), entries_.end(), wakes_later);
+    Entry entry = entries_.back();
+    entries_.pop_back();
+    (entry.handle.promise().wait_frame < frame ? due_ : later).push_back(entry);
+  }
+  for (const Entry& entry : later) queue(entry);
+  std::sort(due_.begin(), due_.end(),
+            [](const Entry& a, const Entry& b) { return a.order < b.order; });
+  for (std::size_t i = 0; i < due_.size(); ++i) {
+    Entry entry = due_[i];
+    if (stale(entry)) {
       entry.handle.destroy();
       continue;
     }
-    if (due) {
-      entry.handle.resume();
-      if (settle(entry)) continue;
-    }
-    entries_[kept++] = entry;
+    entry.handle.resume();
+    if (!settle(entry)) queue(entry);
   }
-  // Routines adopted while others resumed were appended after the first `count`.
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept),
-                 entries_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void Scheduler::drop_stale() {
@@ -68,6 +81,7 @@ void Scheduler::drop_stale() {
     entry.handle.destroy();
     return true;
   });
+  std::make_heap(entries_.begin(), entries_.end(), wakes_later);
 }
 
 void Scheduler::clear() {

@@ -75,11 +75,19 @@ class Scheduler {
     Routine::Handle handle;
     Ref<Component> owner;
     std::uint64_t owner_epoch;
+    std::uint64_t order = 0;  // of adoption: routines due together resume in this order
+    double wake = 0;          // the routine's wake time when it was queued
   };
   bool stale(const Entry& entry) const;
   // Reports a failure or removes a finished routine; true when the entry must go.
   bool settle(Entry& entry);
+  void queue(Entry entry);
+  // The soonest wake on top of the heap.
+  static bool wakes_later(const Entry& a, const Entry& b);
+  // A heap on the wake time, so that a frame looks only at the routines that are due.
   std::vector<Entry> entries_;
+  std::vector<Entry> due_;
+  std::uint64_t adopted_ = 0;
 };
 
 }  // namespace eng

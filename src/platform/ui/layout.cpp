@@ -30,9 +30,9 @@ constexpr std::array<AnchorPoint, 9> kAnchors{{
 }};
 
 template <class T>
-bool runs(const Object& object) {
+bool runs(const Object& object, bool hidden_too = false) {
   const T* component = object.find<T>();
-  return component && component->running();
+  return component && (hidden_too ? component->enabled() : component->running());
 }
 
 }  // namespace
@@ -54,21 +54,23 @@ std::optional<UiBox> place(const UiBox& parent, std::string_view anchor, glm::ve
   return std::nullopt;
 }
 
-void UiLayout::build(const World& world, glm::vec2 output) {
+void UiLayout::build(const World& world, glm::vec2 output, bool hidden_too) {
   output_ = output;
   scale_ = canvas_scale(output);
   roots_.clear();
   nodes_.clear();
   for (const auto& object : world.objects())
-    if (object->active() && runs<Canvas>(*object)) roots_.push_back(object.get());
+    if ((hidden_too || object->active()) && runs<Canvas>(*object, hidden_too))
+      roots_.push_back(object.get());
   std::stable_sort(roots_.begin(), roots_.end(), [](const Object* a, const Object* b) {
     return a->find<Canvas>()->order < b->find<Canvas>()->order;
   });
   const UiBox whole = canvas_box(output);
-  for (Object* root : roots_) visit(*root, whole, Look{}, true);
+  for (Object* root : roots_) visit(*root, whole, Look{}, true, hidden_too);
 }
 
-void UiLayout::visit(Object& object, const UiBox& parent, const Look& look, bool is_root) {
+void UiLayout::visit(Object& object, const UiBox& parent, const Look& look, bool is_root,
+                     bool hidden_too) {
   UiBox box = parent;
   bool unknown_anchor = false;
   if (const Rect* rect = object.find<Rect>(); rect && !is_root) {
@@ -88,7 +90,8 @@ void UiLayout::visit(Object& object, const UiBox& parent, const Look& look, bool
   nodes_.push_back(to_pixels(object, box, own));
   nodes_.back().unknown_anchor = unknown_anchor;
   for (Object* child : object.children())
-    if (child->active() && !runs<Canvas>(*child)) visit(*child, box, own, false);
+    if ((hidden_too || child->active()) && !runs<Canvas>(*child, hidden_too))
+      visit(*child, box, own, false, hidden_too);
 }
 
 UiNode UiLayout::to_pixels(Object& object, const UiBox& box, const Look& look) const {

@@ -44,7 +44,8 @@ struct UiNode {
 class UiLayout {
  public:
   // Lays out every active canvas in drawing order, parents before children; storage is reused.
-  void build(const World& world, glm::vec2 output);
+  // With `hidden_too`, inactive objects too, where they would be shown.
+  void build(const World& world, glm::vec2 output, bool hidden_too = false);
   const std::vector<UiNode>& nodes() const { return nodes_; }
   float scale() const { return scale_; }
   // The button drawn last under `pixel`, if any.
@@ -57,7 +58,7 @@ class UiLayout {
     glm::vec2 shift{0.0f};
     float alpha = 1.0f;
   };
-  void visit(Object& object, const UiBox& parent, const Look& look, bool is_root);
+  void visit(Object& object, const UiBox& parent, const Look& look, bool is_root, bool hidden_too);
   UiNode to_pixels(Object& object, const UiBox& box, const Look& look) const;
 
   std::vector<Object*> roots_;
