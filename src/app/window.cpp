@@ -79,9 +79,13 @@ float ad_fail_rate() {
   return rate ? std::strtof(rate, nullptr) : 0.0f;
 }
 
+// Esc is a finger on the pause button: a panel over it keeps it.
 void press_pause(Session& s) {
-  if (eng::Button* pause = endrun::shown_pause_button(s.game.engine().world()))
-    if (!s.game.engine().ads().on_screen()) eng::input().press(*pause);
+  const eng::World& world = s.game.engine().world();
+  if (eng::Button* pause = endrun::shown_pause_button(world))
+    if (!s.game.engine().ads().on_screen() &&
+        eng::press_on(world, *pause, s.output()).button == pause)
+      eng::input().press(*pause);
 }
 
 void handle(Session& s, const SDL_Event& e) {

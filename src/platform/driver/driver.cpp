@@ -17,6 +17,7 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/store/catalog.hpp"
+#include "platform/ui/layout.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace eng {
@@ -130,6 +131,11 @@ class Driver {
     if (!object) throw LineError("no active object named \"" + w[1] + "\"");
     Button* button = object->find<Button>();
     if (!button) throw LineError("object \"" + w[1] + "\" has no button");
+    // A finger at the middle of the button as a screenshot draws it.
+    const UiHit hit = press_on(engine_.world(), *button, kReferenceCanvas);
+    if (!hit.taker) throw LineError("the button of \"" + w[1] + "\" is not on screen");
+    if (hit.button != button)
+      throw LineError("the button of \"" + w[1] + "\" is covered by \"" + hit.taker->name() + "\"");
     input().press(*button);
   }
 

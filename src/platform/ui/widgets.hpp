@@ -50,6 +50,15 @@ class Image : public Behaviour<Image> {
   }
 };
 
+// A panel shown over others takes every press inside its rectangle as laid out (already while
+// an opening animation draws it smaller), or anywhere on the screen when `full_screen`: only its
+// own buttons get them, never what lies under it or what is drawn over it from elsewhere.
+class Panel : public Behaviour<Panel> {
+ public:
+  bool full_screen = false;
+  static void describe(Fields<Panel>& f) { f("full_screen", &Panel::full_screen); }
+};
+
 // A touch target bound to an operation of a component: "Class.operation" on the first component
 // of that class on `target`, with `value` as its int argument.
 class Button : public Behaviour<Button> {
