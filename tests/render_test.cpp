@@ -209,6 +209,60 @@ TEST(LayoutHit, TheButtonDrawnLastUnderThePointWins) {
   }
 }
 
+struct PressCase {
+  glm::vec2 pixel;
+  const char* button;  // nullptr: none
+  const char* taker;   // nullptr: nothing takes it
+};
+
+void expect_presses(const eng::World& world, std::initializer_list<PressCase> cases) {
+  eng::UiLayout layout;
+  layout.build(world, eng::kReferenceCanvas);
+  for (const PressCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pixel.x << "," << c.pixel.y);
+    const eng::UiHit hit = layout.hit(c.pixel);
+    EXPECT_EQ(hit.button ? hit.button->object().name() : "(none)", c.button ? c.button : "(none)");
+    EXPECT_EQ(hit.taker ? hit.taker->name() : "(none)", c.taker ? c.taker : "(none)");
+  }
+}
+
+TEST(LayoutHit, APanelTakesEveryPressInItsAreaForItsOwnButtons) {
+  const auto world = load_fixture("panel");
+  expect_presses(*world, {
+                             {{540, 960}, "panotuşu", "panotuşu"},
+                             {{690, 810}, nullptr, "pano"},         // drawn over it from elsewhere
+                             {{720, 960}, nullptr, "pano"},         // beside its buttons
+                             {{840, 960}, "arkadaki", "arkadaki"},  // outside its area
+                         });
+}
+
+TEST(LayoutHit, APanelTakesItsWholeAreaWhileItOpens) {
+  const auto world = load_fixture("panel");
+  eng::Object& panel = named(*world, "pano");
+  play(panel, "aç", 0.02);
+  ASSERT_LT(panel.find<eng::Animator>()->scale(), 0.5f);  // drawn less than half its size yet
+  expect_presses(*world, {{{720, 960}, nullptr, "pano"}, {{690, 810}, nullptr, "pano"}});
+}
+
+TEST(LayoutHit, AFullScreenPanelTakesPressesEverywhere) {
+  const auto world = load_fixture("panel");
+  named(*world, "tam").set_active(true);
+  expect_presses(
+      *world,
+      {{{540, 960}, nullptr, "tam"}, {{840, 960}, nullptr, "tam"}, {{90, 160}, nullptr, "tam"}});
+}
+
+TEST(LayoutHit, ASmallButtonIsReachedAroundItsPictureButNotOverItsNeighbour) {
+  const auto world = load_fixture("panel");
+  expect_presses(*world, {
+                             {{90, 160}, "küçük", "küçük"},
+                             {{40, 160}, "küçük", "küçük"},  // 67 px each way from its middle
+                             {{90, 210}, "küçük", "küçük"},
+                             {{20, 160}, nullptr, nullptr},
+                             {{125, 160}, "komşu", "komşu"},  // the neighbour's own picture
+                         });
+}
+
 // ---- drawing
 
 // A frame drawn in software, as screenshots are, on the fixture pictures.
