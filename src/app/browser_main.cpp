@@ -1,5 +1,8 @@
 // Süzül in the browser: the windowed game on the page's canvas. The page goes on calling its
 // frames after main() has returned.
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
 #include <iostream>
 
 #include "app/options.hpp"
@@ -8,6 +11,9 @@
 #include "platform/store/store.hpp"
 
 int main(int, char** argv) {
+  // The page's ?log=debug is the window's SUZUL_LOG=debug.
+  if (EM_ASM_INT(return new URLSearchParams(location.search).get('log') == = 'debug';))
+    setenv("SUZUL_LOG", "debug", 1);
   try {
     return app::run_window(app::Options{}, argv[0]);
   } catch (const eng::SceneError& e) {

@@ -16,6 +16,8 @@
 #include "platform/audio/mixer_sound.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/system/events.hpp"
+#include "platform/system/report.hpp"
 #include "platform/system/services.hpp"
 #include "platform/ui/layout.hpp"
 
@@ -31,6 +33,7 @@ constexpr glm::vec2 kOffEveryButton{-1.0f, -1.0f};
 
 // Everything one frame needs, so that the loop body is a function a browser can call too.
 struct Session {
+  explicit Session(Game& g) : game(g) {}
   Game& game;
   SDL_Window* window = nullptr;
   SDL_Renderer* target = nullptr;
@@ -38,6 +41,7 @@ struct Session {
   Uint64 last = 0;
   bool running = true;
   std::unique_ptr<eng::AdCard> ad_card;
+  eng::Reporter reporter{eng::print_to_console, eng::debug_lines_asked(std::getenv("SUZUL_LOG"))};
 
   glm::vec2 output() const {
     int w = 0, h = 0;
@@ -137,6 +141,8 @@ void frame(Session& s) {
       static_cast<double>(now - s.last) / static_cast<double>(SDL_GetPerformanceFrequency());
   s.last = now;
   s.game.engine().frame(std::min(dt, kLongestFrame));
+  s.reporter.report(eng::events().take(),
+                    static_cast<double>(now) / static_cast<double>(SDL_GetPerformanceFrequency()));
   s.renderer->draw(s.game.engine().world());
   s.ad_card->draw(s.game.engine().ads());
   SDL_RenderPresent(s.target);
@@ -178,7 +184,7 @@ void close(Session& s) {
 struct Running {
   Running(const Options& options, const char* argv0) : game(options, argv0, false) {}
   Game game;
-  Session session{game, nullptr, nullptr, nullptr, 0, true, nullptr};
+  Session session{game};
   std::unique_ptr<eng::MixerSound> sound;
 };
 
@@ -214,6 +220,7 @@ int run_window(const Options& options, const char* argv0) {
     return 0;
 #endif
     while (session.running) frame(session);
+    session.reporter.flush();
     eng::input().set_hit_test(nullptr);
     running->sound.reset();
   }

@@ -185,6 +185,8 @@ test('the game on a phone', async (t) => {
       const frames = after.frames - before.frames;
       console.log(`measured: ${(frames / 3).toFixed(1)} frames per second in headless chromium; ` +
         `the game's own work ${((after.busyMs - before.busyMs) / frames).toFixed(2)} ms a frame`);
+         const debug = log.filter((l) => l.startsWith('suzul: log:'));
+      assert.deepEqual(debug, [], 'debug lines stay off the console unless asked for');
     });
 
     await t.test('a hidden page pauses the live run and saves, and so does leaving it', async () => {
@@ -206,7 +208,7 @@ test('the game on a phone', async (t) => {
     });
 
     await t.test('the settings: the music switch is kept, links open a tab, exit only logs', async () => {
-      await page.goto(server.url);
+      await page.goto(server.url + '?log=debug');  // the exit's debug line shows it went through
       let s = await menu(page);
       const muted = s.store.muted || 0;
       await tap(page, s, 'setingspanel.settingsac');
