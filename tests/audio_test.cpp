@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dump.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/audio/synth.hpp"
 
@@ -277,8 +278,8 @@ class SynthGameClips : public ::testing::Test {
 std::vector<Clip>* SynthGameClips::clips_ = nullptr;
 
 TEST_F(SynthGameClips, AllAreThereAndNamedWithoutRendering) {
-  const std::vector<std::string> expected = {"ates",    "kan",      "patlama", "tus",
-                                             "satinal", "kazandin", "muzik"};
+  const std::vector<std::string> expected = {"ates", "kan",     "patlama",  "kckates", "kanat",
+                                             "tus",  "satinal", "kazandin", "muzik"};
   std::vector<std::string> names = clip_names(kGameRecipes);
   for (const std::string& name : expected)
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
@@ -500,6 +501,59 @@ TEST(MixerDevice, PlaysTheGameClipsWhileTheCallbackRuns) {
   mixer.stop(2);
   EXPECT_FALSE(mixer.playing(1));
 }
+
+// ---- the game's own sounds, heard through the driver's sound events
+
+struct GameSound {
+  const char* name;
+  const char* script;
+  const char* object;  // the sound event expected
+  const char* clip;
+  const char* absent_clip;  // a clip that must not sound; nullptr: none
+};
+
+void PrintTo(const GameSound& s, std::ostream* os) {
+  *os << s.name;
+}
+
+class GameSounds : public ::testing::TestWithParam<GameSound> {};
+
+TEST_P(GameSounds, PlayWhereThePlayerMeetsThem) {
+  const GameSound& c = GetParam();
+  const auto r = test::run_suzul(std::string(c.script) + "\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const test::Json d = test::dumps_of(r).back();
+  EXPECT_EQ(test::errors_of(d), "");
+  std::vector<std::pair<std::string, std::string>> sounds;
+  for (const test::Json& e : d["events"])
+    if (e["kind"] == "sound") sounds.emplace_back(e["object"], e["clip"]);
+  const std::pair<std::string, std::string> expected{c.object, c.clip};
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), expected), sounds.end());
+  if (!c.absent_clip) return;
+  for (const auto& [object, clip] : sounds) EXPECT_NE(clip, c.absent_clip) << object;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, GameSounds,
+    ::testing::Values(
+        GameSound{"AMenuButtonClicks", "load anamenü\nframe 2\npress ayarlartuşu\nframe 2",
+                  "ayarlartuşu", "tus", nullptr},
+        GameSound{"APlayFieldButtonClicks", "load oyun\nrun 0.5\npress duraklat\nframe 2",
+                  "duraklat", "tus", nullptr},
+        GameSound{"APurchaseRingsTheCoin",
+                  "store para 5000\nload anamenü\nframe 2\npress dükkantuşu\nframe 3\n"
+                  "press karakter1satınal\nframe 3",
+                  "alışefekti", "satinal", nullptr},
+        GameSound{"TooLittleMoneyOnlyClicks",
+                  "load anamenü\nframe 2\npress dükkantuşu\nframe 3\npress karakter1satınal\n"
+                  "frame 3",
+                  "karakter1satınal", "tus", "satinal"},
+        GameSound{"ATapFlaps", "load oyun\nframe\ntap\nframe 2", "kanatsesi", "kanat", nullptr},
+        GameSound{"NoTapNoFlap", "load oyun\nrun 2", "kckmermi", "kckates", "kanat"},
+        GameSound{"TheCharactersGunIsHeard", "load oyun\nrun 2", "kckmermi", "kckates", nullptr},
+        GameSound{"AWinPlaysTheFanfare", "load oyun\nframe\nset kontrol.oyunsonu true\nframe 3",
+                  "afferin", "kazandin", nullptr}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace eng

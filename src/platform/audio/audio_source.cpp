@@ -11,8 +11,8 @@ namespace {
 Sound* sound = nullptr;
 float global_volume = 1.0f;
 
-std::uint64_t voice_of(const AudioSource& source) {
-  const Handle h = source.handle();
+std::uint64_t voice_of(const Component& owner) {
+  const Handle h = owner.handle();
   return (std::uint64_t{h.index} << 32) | h.generation;
 }
 }  // namespace
@@ -35,9 +35,13 @@ void AudioSource::start() {
   if (play_on_start) play();
 }
 
+void play_clip(const Component& owner, const std::string& clip) {
+  events().add(EventKind::Sound, clip, owner.object().name());
+  if (sound) sound->play(voice_of(owner), clip);
+}
+
 void AudioSource::play() {
-  events().add(EventKind::Sound, clip, object().name());
-  if (sound) sound->play(voice_of(*this), clip);
+  play_clip(*this, clip);
 }
 
 void AudioSource::stop() {

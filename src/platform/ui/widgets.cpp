@@ -2,10 +2,26 @@
 
 #include <stdexcept>
 
+#include "platform/audio/audio_source.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
 
 namespace eng {
+
+namespace {
+
+const std::string& click_sound(const Button& button) {
+  if (!button.sound.empty()) return button.sound;
+  for (const Object* o = &button.object(); o; o = o->parent())
+    if (const Canvas* canvas = o->find<Canvas>()) return canvas->button_sound;
+  return button.sound;
+}
+
+}  // namespace
+
+void Button::play_press_sound() const {
+  if (const std::string& clip = click_sound(*this); !clip.empty()) play_clip(*this, clip);
+}
 
 void Button::click() {
   if (operation.empty()) return;

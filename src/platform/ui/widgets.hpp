@@ -11,8 +11,11 @@ namespace eng {
 
 class Canvas : public Behaviour<Canvas> {
  public:
-  int order = 0;  // canvases drawn later are on top
-  static void describe(Fields<Canvas>& f) { f("order", &Canvas::order); }
+  int order = 0;             // canvases drawn later are on top
+  std::string button_sound;  // the clip its buttons play when pressed, unless they name their own
+  static void describe(Fields<Canvas>& f) {
+    f("order", &Canvas::order)("button_sound", &Canvas::button_sound);
+  }
 };
 
 // Where a UI object sits: its position (the object's) is an offset in reference pixels from
@@ -67,12 +70,15 @@ class Button : public Behaviour<Button> {
   Ref<Object> target;
   std::string operation;
   int value = 0;
+  std::string sound;  // the clip a press plays; empty: its canvas's button_sound
   static void describe(Fields<Button>& f) {
     f("sprite", &Button::sprite)("target", &Button::target)("operation", &Button::operation)(
-        "value", &Button::value);
+        "value", &Button::value)("sound", &Button::sound);
   }
   // Runs the binding (step 7 of the frame).
   void click();
+  // What a press on it sounds like; a binding run without a press is silent.
+  void play_press_sound() const;
 };
 
 }  // namespace eng
