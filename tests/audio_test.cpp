@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -449,6 +450,14 @@ TEST_F(MixerSilent, VolumeRampsToItsNewLevel) {
   EXPECT_EQ(pull(1000).back(), 0.0f);
 }
 
+TEST_F(MixerSilent, AVolumeSetBeforeTheFirstSampleHoldsFromIt) {
+  mixer_->play(1, "hum");  // the music starting in the first frame
+  mixer_->set_volume(0);   // the stored mute applied in the same frame
+  EXPECT_EQ(pull(500), std::vector<float>(500, 0.0f));
+  mixer_->set_volume(1);
+  EXPECT_LT(pull(10).back(), 0.25f) << "once heard, changes ramp";
+}
+
 TEST_F(MixerSilent, VolumeIsClampedAndNotANumberIsRefused) {
   mixer_->set_volume(3);
   EXPECT_EQ(mixer_->volume(), 1.0f);
@@ -487,10 +496,23 @@ TEST(MixerLimits, ClipsAtAnotherRateAreRefused) {
   }
 }
 
+// A device held until start() pulls nothing: the game applies its stored volume first.
+TEST(MixerDevice, PlaysNothingBeforeItIsStarted) {
+  Mixer mixer({constant_clip("short", 0.25f, 441)});  // 10 ms
+  ASSERT_TRUE(mixer.has_device());
+  ASSERT_TRUE(mixer.play(1, "short"));
+  SDL_Delay(200);
+  EXPECT_TRUE(mixer.playing(1)) << "not a sample was taken";
+  mixer.start();
+  for (int waited = 0; mixer.playing(1) && waited < 5000; waited += 10) SDL_Delay(10);
+  EXPECT_FALSE(mixer.playing(1));
+}
+
 // On the dummy driver (SDL_AUDIODRIVER=dummy in the tests) SDL opens a device and runs the
 // callback on its own thread, as a real one would.
 TEST(MixerDevice, PlaysTheGameClipsWhileTheCallbackRuns) {
   Mixer mixer(synthesise_clips(kGameRecipes));
+  mixer.start();
   EXPECT_TRUE(mixer.play(1, "muzik"));
   EXPECT_TRUE(mixer.play(2, "ates"));
   EXPECT_TRUE(mixer.play(2, "ates"));

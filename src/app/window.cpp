@@ -41,6 +41,7 @@ struct Session {
   Uint64 last = 0;
   bool running = true;
   std::unique_ptr<eng::AdCard> ad_card;
+  eng::MixerSound* sound = nullptr;  // heard from the end of the first frame
   eng::Reporter reporter{eng::print_to_console, eng::debug_lines_asked(std::getenv("SUZUL_LOG"))};
 
   glm::vec2 output() const {
@@ -143,6 +144,8 @@ void frame(Session& s) {
   s.game.engine().frame(std::min(dt, kLongestFrame));
   s.reporter.report(eng::events().take(),
                     static_cast<double>(now) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  // The first frame's start hooks have applied the stored volume: no sample comes before it.
+  if (s.sound) s.sound->mixer().start();
   s.renderer->draw(s.game.engine().world());
   s.ad_card->draw(s.game.engine().ads());
   SDL_RenderPresent(s.target);
@@ -203,6 +206,7 @@ int run_window(const Options& options, const char* argv0) {
     // ---- Sound: the mixer is created here, once the window is up, and lives as long as it.
     running->sound = std::make_unique<eng::MixerSound>(
         eng::synthesise_clips(game.data() / "art" / "sounds.toml"));
+    session.sound = running->sound.get();
 
     eng::input().set_hit_test([&session](glm::vec2 pixel) {
       const glm::vec2 output = session.output();
@@ -222,6 +226,7 @@ int run_window(const Options& options, const char* argv0) {
     while (session.running) frame(session);
     session.reporter.flush();
     eng::input().set_hit_test(nullptr);
+    session.sound = nullptr;
     running->sound.reset();
   }
   close(session);
