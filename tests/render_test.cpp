@@ -470,6 +470,27 @@ TEST(RenderText, WrapsAtTheBoxWidth) {
   }
 }
 
+// White letters on white: only an outline shows where they are.
+TEST(RenderText, AnOutlineReadsOnABackgroundOfTheLettersOwnColour) {
+  const auto darkest_count = [](std::optional<SDL_Color> outline) {
+    Picture picture(512, 128);
+    SDL_SetRenderDrawColor(picture.target(), 255, 255, 255, 255);
+    SDL_RenderClear(picture.target());
+    eng::TextPainter painter(picture.target());
+    eng::TextStyle style;
+    style.pixel_size = 64.0f;
+    if (outline) style.outline = *outline;
+    painter.draw("sustur!", style, {256, 64}, {512, 128});
+    SDL_RenderPresent(picture.target());
+    int dark = 0;
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 512; ++x) dark += std::max({picture.at(x, y).r, picture.at(x, y).g}) < 80;
+    return dark;
+  };
+  EXPECT_EQ(darkest_count(std::nullopt), 0) << "the soft shadow alone stays light on white";
+  EXPECT_GT(darkest_count(SDL_Color{0, 0, 0, 255}), 1000);
+}
+
 TEST(RenderText, BrokenUtf8IsDrawnWithoutHarm) {
   Picture picture(256, 64);
   eng::TextPainter painter(picture.target());

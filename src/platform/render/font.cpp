@@ -29,6 +29,7 @@ constexpr std::uint64_t kUnusedFrames = 600;
 constexpr float kShadowBlur = 0.05f;
 constexpr float kShadowDrop = 0.05f;
 constexpr float kShadowOpacity = 0.6f;
+constexpr float kOutline = 0.045f;  // em
 
 // Decodes one UTF-8 sequence at `i` and steps past it; a broken one reads as U+FFFD.
 char32_t next_codepoint(std::string_view s, std::size_t& i) {
@@ -346,24 +347,23 @@ void TextPainter::draw(std::string_view text, const TextStyle& style, glm::vec2 
       -line_height * static_cast<float>(impl_->lines.size()) * 0.5f + face.ascent * em_px;
   const float half_width = size.x / fit * 0.5f;
 
-  const auto pass = [&](bool shadow) {
-    const SDL_Color c = shadow ? SDL_Color{0, 0, 0, 0} : style.color;
-    const float opacity = shadow ? kShadowOpacity : 1.0f;
+  // One drawing of every glyph: soft (the blurred twin) or sharp, moved by `shift` em.
+  const auto pass = [&](SDL_Color c, float opacity, bool soft, glm::vec2 shift) {
     for (SDL_Texture* page : atlas->pages()) {
       SDL_SetTextureColorMod(page, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(page, static_cast<Uint8>(std::lround(style.color.a * opacity)));
     }
-    const float drop = shadow ? kShadowDrop * em_px : 0.0f;
-    float baseline = first_baseline + drop;
+    float baseline = first_baseline + shift.y * em_px;
     for (const TextLine& line : impl_->lines) {
       const float start = style.align == TextAlign::Left    ? -half_width
                           : style.align == TextAlign::Right ? half_width - line.width
                                                             : -line.width * 0.5f;
       Impl::walk(*atlas, text, line.begin, line.end, [&](const Glyph& g, float pen) {
-        const SDL_Rect& from = shadow ? g.soft : g.sharp;
+        const SDL_Rect& from = soft ? g.soft : g.sharp;
         if (from.w <= 0) return;
-        SDL_FRect to{center.x + (start + pen + g.left) * k, center.y + (baseline + g.top) * k,
-                     static_cast<float>(from.w) * k, static_cast<float>(from.h) * k};
+        SDL_FRect to{center.x + (start + pen + g.left + shift.x * em_px) * k,
+                     center.y + (baseline + g.top) * k, static_cast<float>(from.w) * k,
+                     static_cast<float>(from.h) * k};
         if (one_to_one) {
           to.x = std::round(to.x);
           to.y = std::round(to.y);
@@ -374,8 +374,15 @@ void TextPainter::draw(std::string_view text, const TextStyle& style, glm::vec2 
       baseline += line_height;
     }
   };
-  if (style.shadow) pass(true);
-  pass(false);
+  if (style.shadow) pass({0, 0, 0, 0}, kShadowOpacity, true, {0.0f, kShadowDrop});
+  if (style.outline.a > 0) {
+    // Eight sharp copies around the letters: an edge that reads on white and on sky alike.
+    for (const glm::vec2 way : {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1),
+                                glm::vec2(0, -1), glm::vec2(0.7f, 0.7f), glm::vec2(-0.7f, 0.7f),
+                                glm::vec2(0.7f, -0.7f), glm::vec2(-0.7f, -0.7f)})
+      pass(style.outline, style.outline.a / 255.0f, false, way * kOutline);
+  }
+  pass(style.color, 1.0f, false, {0.0f, 0.0f});
 }
 
 void TextPainter::end_frame() {

@@ -34,9 +34,10 @@ class Text : public Behaviour<Text> {
   std::string color = "#ffffff";
   std::string align = "center";  // left, center, right
   bool bold = true;
+  std::string outline;  // a colour round the letters, for text over a busy background
   static void describe(Fields<Text>& f) {
     f("text", &Text::text)("font_size", &Text::font_size)("color", &Text::color)(
-        "align", &Text::align)("bold", &Text::bold);
+        "align", &Text::align)("bold", &Text::bold)("outline", &Text::outline);
   }
 };
 
