@@ -12,7 +12,7 @@
 
 int main(int, char** argv) {
   // The page's ?log=debug is the window's SUZUL_LOG=debug.
-  if (EM_ASM_INT(return new URLSearchParams(location.search).get('log') == = 'debug';))
+  if (emscripten_run_script_int("new URLSearchParams(location.search).get('log') == 'debug'"))
     setenv("SUZUL_LOG", "debug", 1);
   try {
     return app::run_window(app::Options{}, argv[0]);
