@@ -153,6 +153,9 @@ test('the game on a phone', async (t) => {
       assert.deepEqual(installabilityErrors, [], 'installable as an app');
       const box = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]);
       assert.deepEqual(box, [390, 844], 'the page does not scroll');
+      await page.addScriptTag({ path: require.resolve('axe-core') });
+      const { violations } = await page.evaluate(() => axe.run(document));
+      assert.deepEqual(violations.map((v) => `${v.id}: ${v.help}`), [], 'the accessibility check passes, zooming allowed');
       await page.waitForTimeout(1500);  // the menu's opening animation
       await page.screenshot({ path: path.join(shots, 'menu.png') });
     });
@@ -189,6 +192,20 @@ test('the game on a phone', async (t) => {
       assert.deepEqual(debug, [], 'debug lines stay off the console unless asked for');
     });
 
+    await t.test('two fingers spreading over the menu do not zoom the page', async () => {
+      await page.goto(server.url);
+      await menu(page);
+      const cdp = await context.newCDPSession(page);
+      const touch = (type, spread) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: spread === null ? [] :
+        [{ x: 195 - spread, y: 120 - spread / 2, id: 0 }, { x: 195 + spread, y: 120 + spread / 2, id: 1 }] });
+      await touch('touchStart', 20);
+      for (let spread = 30; spread <= 150; spread += 10) { await touch('touchMove', spread); await page.waitForTimeout(16); }
+      await touch('touchEnd', null);
+      await page.waitForTimeout(300);
+      assert.equal(await page.evaluate(() => window.visualViewport.scale), 1, 'the page keeps its scale');
+      await cdp.detach();
+    });
+
     await t.test('a hidden page pauses the live run and saves, and so does leaving it', async () => {
       await page.goto(server.url);
       await tap(page, await menu(page), 'play.playy');
@@ -205,6 +222,18 @@ test('the game on a phone', async (t) => {
       assert.equal(s.timeScale, 0, 'coming back finds the run paused');
       await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
       assert.deepEqual(storeOf(await kept(page)), s.store, 'leaving the page saves too');
+    });
+
+    await t.test('a tap beside the pause button\'s small picture still pauses: a target of 48 px', async () => {
+      await page.goto(server.url);
+      await tap(page, await menu(page), 'play.playy');
+      const s = await until(page, 'a run with its character', (x) => x.scene === 'oyun' && x.character);
+      await page.touchscreen.tap(195, 600);
+      const pause = button(s, 'pausemenu.durdur');
+      const scale = 390 / s.output[0];  // page px per output px
+      assert.ok(pause.w * scale < 44, `the picture is small: ${pause.w * scale} px`);
+      await page.touchscreen.tap(pause.pageX - 23, pause.pageY + 23);
+      await until(page, 'the pause', (x) => x.timeScale === 0);
     });
 
     await t.test('the settings: the music switch is kept, links open a tab, exit only logs', async () => {
@@ -242,6 +271,10 @@ test('the game on a phone', async (t) => {
       assert.equal(s.store.para, 50000, 'the seeded balance is read');
       await tap(page, s, 'anamenukontrlo.characterpanelac');
       s = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
+      const exit = button(s, 'cıkısbutton.cıkıs');  // drawn over the shop, but the shop takes it
+      await page.touchscreen.tap(exit.pageX, exit.pageY);
+      await page.waitForTimeout(300);
+      assert.ok(!(await state(page)).buttons.some((b) => b.operation === 'exitthegame.yes'), 'no exit question over the shop');
       await tap(page, s, 'deneme.satınal');
       await until(page, 'the purchase', (x) => x.store.para < 50000);
       await page.waitForTimeout(300);  // more than the 0.1 s a write may wait
