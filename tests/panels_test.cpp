@@ -18,6 +18,7 @@ struct Screen {
   const char* scene;
   const char* panel;   // shown over the rest; nullptr: none
   const char* opener;  // the button that opens it; nullptr: shown directly
+  int frames = 120;    // after it opens: by default every opening animation has ended
 };
 
 void PrintTo(const Screen& s, std::ostream* os) {
@@ -40,7 +41,7 @@ class Panels : public test::EngineTest, public ::testing::WithParamInterface<Scr
       object(GetParam().opener).find<eng::Button>()->click();
     else if (GetParam().panel)
       object(GetParam().panel).set_active(true);
-    frames(120);  // every opening animation has ended
+    frames(GetParam().frames);
     layout_.build(engine().world(), kPhone);
   }
   std::string reached(glm::vec2 pixel) const {
@@ -73,6 +74,7 @@ TEST_P(Panels, OnlyTheOpenPanelsButtonsAreReached) {
 }
 
 TEST_P(Panels, EveryShownButtonIsAtLeast48PxEachWay) {
+  if (GetParam().frames < Screen{}.frames) GTEST_SKIP() << "sizes count once it stands still";
   const eng::Object* panel = GetParam().panel ? &object(GetParam().panel) : nullptr;
   const float h = kLeastTarget / 2.0f - 0.5f;
   for (const eng::UiNode& node : layout_.nodes()) {
@@ -95,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"play", "oyun", nullptr, nullptr},
                       Screen{"pause", "oyun", "duraklatmamenüsü", "duraklat"},
                       Screen{"offer", "oyun", "devampaneli", nullptr},
+                      Screen{"offeropening", "oyun", "devampaneli", nullptr, 2},
                       Screen{"result", "oyun", "tekrarpaneli", nullptr}),
     [](const auto& p) { return std::string(p.param.name); });
 
