@@ -303,6 +303,29 @@ test('the game on a phone', async (t) => {
       assert.deepEqual(aside, [damaged], 'the damaged text is kept as it was');
     });
 
+    await t.test('a write the browser refuses reaches the console as an error, once a second at most', async () => {
+      await page.goto(server.url + 'seed');  // a page of the game's origin that does not run it
+      await page.evaluate(() => {
+        for (const k of Object.keys(localStorage)) localStorage.removeItem(k);
+        let i = 0;  // full to the last byte: the game's store no longer fits
+        for (const size of [1 << 20, 1 << 14, 1024, 64, 8, 1]) {
+          const junk = 'x'.repeat(size);
+          try { for (;;) localStorage.setItem('junk' + i++, junk); } catch { /* full at this size */ }
+        }
+      });
+      const errors = [];
+      const listen = (m) => { if (m.type() === 'error') errors.push(m.text()); };
+      page.on('console', listen);
+      await page.goto(server.url);
+      await menu(page);
+      await page.waitForTimeout(2500);
+      page.off('console', listen);
+      await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.startsWith('junk')) localStorage.removeItem(k); });
+      assert.ok(errors.length >= 1, 'the refusal is told');
+      assert.match(errors[0], /^suzul: error: store: the browser refused to keep /);
+      assert.ok(errors.length <= 4, `once a second at most: ${errors.join(' | ')}`);
+    });
+
     await t.test('with the server stopped a reload still starts the game', async () => {
       await page.evaluate(() => navigator.serviceWorker.ready);
       await until(page, 'the service worker in charge', () => true);
