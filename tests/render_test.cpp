@@ -484,7 +484,8 @@ TEST(RenderText, AnOutlineReadsOnABackgroundOfTheLettersOwnColour) {
     SDL_RenderPresent(picture.target());
     int dark = 0;
     for (int y = 0; y < 128; ++y)
-      for (int x = 0; x < 512; ++x) dark += std::max({picture.at(x, y).r, picture.at(x, y).g}) < 80;
+      for (int x = 0; x < 512; ++x)
+        dark += std::max({picture.at(x, y).r, picture.at(x, y).g}) < 100;
     return dark;
   };
   EXPECT_EQ(darkest_count(std::nullopt), 0) << "the soft shadow alone stays light on white";

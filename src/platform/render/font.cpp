@@ -29,7 +29,6 @@ constexpr std::uint64_t kUnusedFrames = 600;
 constexpr float kShadowBlur = 0.05f;
 constexpr float kShadowDrop = 0.05f;
 constexpr float kShadowOpacity = 0.6f;
-constexpr float kOutline = 0.045f;  // em
 
 // Decodes one UTF-8 sequence at `i` and steps past it; a broken one reads as U+FFFD.
 char32_t next_codepoint(std::string_view s, std::size_t& i) {
@@ -375,13 +374,10 @@ void TextPainter::draw(std::string_view text, const TextStyle& style, glm::vec2 
     }
   };
   if (style.shadow) pass({0, 0, 0, 0}, kShadowOpacity, true, {0.0f, kShadowDrop});
-  if (style.outline.a > 0) {
-    // Eight sharp copies around the letters: an edge that reads on white and on sky alike.
-    for (const glm::vec2 way : {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1),
-                                glm::vec2(0, -1), glm::vec2(0.7f, 0.7f), glm::vec2(-0.7f, 0.7f),
-                                glm::vec2(0.7f, -0.7f), glm::vec2(-0.7f, -0.7f)})
-      pass(style.outline, style.outline.a / 255.0f, false, way * kOutline);
-  }
+  // A dark halo round the letters from their blurred twin, twice for a firm edge: it reads on
+  // white and on sky alike, for two passes rather than one per direction.
+  if (style.outline.a > 0)
+    for (int i = 0; i < 2; ++i) pass(style.outline, style.outline.a / 255.0f, true, {0.0f, 0.0f});
   pass(style.color, 1.0f, false, {0.0f, 0.0f});
 }
 
