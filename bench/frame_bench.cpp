@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/autoplay.hpp"
+#include "platform/ads/simulated.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/system/events.hpp"
@@ -30,7 +31,7 @@ void count_frames(benchmark::State& state) {
 
 // Ten minutes of flight alone, a tap every 0.3 s.
 void FlightFrames(benchmark::State& state) {
-  eng::Engine engine(options());
+  eng::Engine engine(options(), std::make_unique<eng::SimulatedAds>());
   for (auto _ : state) {
     engine.load_now("oyun");
     for (int frame = 0; frame < kTenMinutes; ++frame) {
@@ -46,7 +47,7 @@ BENCHMARK(FlightFrames)->Unit(benchmark::kMillisecond);
 // Ten minutes of the whole play field with the driver's bot: guns firing, bullets, hits, guns
 // destroyed, score labels rewritten, a new run after each end.
 void PlayFieldFrames(benchmark::State& state) {
-  eng::Engine engine(options());
+  eng::Engine engine(options(), std::make_unique<eng::SimulatedAds>());
   for (auto _ : state) {
     app::Autoplay bot;
     engine.load_now("oyun");
@@ -64,7 +65,7 @@ BENCHMARK(PlayFieldFrames)->Unit(benchmark::kMillisecond);
 // Program start to the end of the first frame: engine, store, scene files, first scene.
 void StartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
-    eng::Engine engine(options());
+    eng::Engine engine(options(), std::make_unique<eng::SimulatedAds>());
     engine.scenes().check_all();
     engine.load_now("oyun");
     engine.frame(1.0 / 60.0);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/ads/simulated.hpp"
 #include "platform/core/object.hpp"
 #include "platform/engine.hpp"
 #include "platform/render/font.hpp"
@@ -17,8 +18,10 @@
 namespace {
 
 void PressOnTheOpenShop(benchmark::State& state) {
-  eng::Engine engine({std::filesystem::path(SUZUL_SOURCE_DIR) / "scenes",
-                      std::filesystem::temp_directory_path() / "suzul-bench-ui.sqlite", 1});
+  eng::EngineOptions options;
+  options.scenes = std::filesystem::path(SUZUL_SOURCE_DIR) / "scenes";
+  options.store = std::filesystem::temp_directory_path() / "suzul-bench-ui.sqlite";
+  eng::Engine engine(options, std::make_unique<eng::SimulatedAds>());
   engine.load_now("anamenü");
   engine.frame(1.0 / 60.0);
   engine.world().find("dükkantuşu", true)->find<eng::Button>()->click();

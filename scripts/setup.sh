@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libbox2d-dev libglm-dev libsqlite3-dev
   libstb-dev nlohmann-json3-dev libtomlplusplus-dev fonts-dejavu-core
   libgtest-dev googletest libbenchmark-dev
+  clang libclang-rt-dev  # the fuzz targets: clang with libFuzzer and its sanitizers
 )
 
 missing=()

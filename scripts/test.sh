@@ -7,6 +7,15 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AU
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$(nproc)"
 ctest --preset asan -j "$(nproc)"
+# The fuzz targets, briefly: each about 20 s from the real scenes, scripts and store. An input
+# that fails is kept in fuzz/regressions, which the suite above replays from then on
+# (SUZUL_FUZZ_SECONDS changes the time; 0 leaves them out).
+fuzz_seconds="${SUZUL_FUZZ_SECONDS:-20}"
+if [ "$fuzz_seconds" != 0 ]; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$(nproc)"
+  scripts/fuzz.sh "$fuzz_seconds"
+fi
 # The browser version for phones, built and played in Debian's headless chromium
 # (SUZUL_BROWSER_TEST=0 leaves it out).
 [ "${SUZUL_BROWSER_TEST:-1}" = 0 ] || tests/browser/run.sh

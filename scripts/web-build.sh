@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version into build/web/site: the game compiled with emscripten, its page,
-# manifest, icons and service worker. Prints what a phone downloads, gzip-compressed.
+# manifest, icons and service worker, each with its gzip and brotli copies. Prints what a phone
+# downloads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=$(scripts/web-setup.sh | tail -1)
@@ -14,27 +15,42 @@ emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
 cmake --build "$build" --target suzul
 
 rm -rf "$site.tmp" && mkdir -p "$site.tmp/icons"
-cp "$build"/suzul.{js,wasm,data} web/index.html web/manifest.webmanifest "$site.tmp/"
+cp "$build"/suzul.{js,wasm,data} web/index.html web/manifest.webmanifest web/ads.js "$site.tmp/"
 for size in 192 512; do
   rsvg-convert -w "$size" -h "$size" art/sprites/ikon.svg -o "$site.tmp/icons/icon-$size.png"
 done
 
-files=(index.html manifest.webmanifest suzul.js suzul.wasm suzul.data icons/icon-192.png
+files=(index.html manifest.webmanifest ads.js suzul.js suzul.wasm suzul.data icons/icon-192.png
   icons/icon-512.png)
+# The publisher's advertising (see web/ads.example.json); without one the page shows none.
+ads_config="${SUZUL_ADS_CONFIG:-web/ads.json}"
+if [ -f "$ads_config" ]; then cp "$ads_config" "$site.tmp/ads.json"; else echo '{}' >"$site.tmp/ads.json"; fi
+files+=(ads.json)
 version=$(cd "$site.tmp" && cat "${files[@]}" | sha256sum | cut -c1-16)
 list=$(printf '"./",'; printf '"%s",' "${files[@]}")
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" web/sw.js >"$site.tmp/sw.js"
 files+=(sw.js)
 rm -rf "$site" && mv "$site.tmp" "$site"
 
+# Precompressed copies beside each file, as a host serves them (scripts/web-serve.py); pictures
+# are compressed already. The limit holds for gzip, which every browser takes.
 total=0
+total_br=0
 for f in "${files[@]}"; do
-  size=$(gzip -9 -c "$site/$f" | wc -c)
+  case "$f" in
+    *.png) size=$(wc -c <"$site/$f") && size_br=$size ;;
+    *)
+      gzip -9 -n -k -f "$site/$f"
+      brotli -q 11 -k -f "$site/$f"
+      size=$(wc -c <"$site/$f.gz") && size_br=$(wc -c <"$site/$f.br")
+      ;;
+  esac
   total=$((total + size))
-  printf 'web-build: %-22s %8d bytes gzip\n' "$f" "$size"
+  total_br=$((total_br + size_br))
+  printf 'web-build: %-22s %8d bytes gzip %8d bytes brotli\n' "$f" "$size" "$size_br"
 done
-printf 'web-build: everything a phone downloads: %d bytes gzip (%d KiB of at most 1024)\n' \
-  "$total" $((total / 1024))
+printf 'web-build: everything a phone downloads: %d bytes gzip (%d KiB of at most 1024), %d bytes brotli\n' \
+  "$total" $((total / 1024)) "$total_br"
 if ((total > limit)); then
   echo "web-build: the download is over 1 MB" >&2
   exit 1

@@ -24,7 +24,7 @@ apt_install() {
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-tools=(emscripten python3-fonttools chromium dpkg-dev gzip librsvg2-bin
+tools=(emscripten python3-fonttools chromium dpkg-dev gzip brotli librsvg2-bin
   libglm-dev libstb-dev libtomlplusplus-dev nlohmann-json3-dev fonts-dejavu-core)
 command -v node >/dev/null || tools+=(nodejs)
 command -v npm >/dev/null || tools+=(npm)
@@ -104,5 +104,11 @@ if [ ! -d "$cache/node/node_modules/playwright-core" ] || [ ! -d "$cache/node/no
   (($(node -p 'process.versions.node.split(".")[0]') >= 20)) || version=1.49
   (cd "$cache/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --silent --no-save \
     --no-audit --no-fund "playwright-core@$version" "axe-core@4" >&2)
+fi
+# Lighthouse, for the phone test's audit of the page; 12.2 is the last release for Node 20.
+if [ ! -f "$cache/lighthouse/node_modules/lighthouse/cli/index.js" ]; then
+  echo "web-setup: installing lighthouse" >&2
+  mkdir -p "$cache/lighthouse"
+  (cd "$cache/lighthouse" && npm install --silent --no-audit --no-fund -E lighthouse@12.2.3 >&2)
 fi
 echo "$prefix"

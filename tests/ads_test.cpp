@@ -35,7 +35,7 @@ class Ads : public test::EngineTest {
     frames(1);
     texts(EventKind::Scene);
   }
-  eng::SimulatedAds& service() { return engine().ads(); }
+  eng::SimulatedAds& service() { return static_cast<eng::SimulatedAds&>(engine().ads()); }
   template <class C>
   C& on(const std::string& name) {
     return *object(name).find<C>();
@@ -323,6 +323,19 @@ TEST_F(InTheWindow, AVideoClosedEarlyForfeitsAndOneWatchedToItsEndRewards) {
   EXPECT_TRUE(service().on_screen()->earned);
   EXPECT_TRUE(scene_loads().empty()) << "the game hears of the reward as the video goes away";
   release(close_button());
+  EXPECT_EQ(scene_loads(), Strings{"oyun"});
+}
+
+TEST_F(InTheWindow, TheCardHoldsTheGameAndItsOwnCountdownRunsOn) {
+  load("oyun");
+  seconds(1.1);
+  continue_video().showAds();
+  const double played = eng::clock().unscaled_time;
+  seconds(30);
+  EXPECT_EQ(eng::clock().unscaled_time, played);
+  EXPECT_TRUE(service().on_screen()->earned);
+  release(close_button());
+  EXPECT_FALSE(engine().held());
   EXPECT_EQ(scene_loads(), Strings{"oyun"});
 }
 

@@ -458,6 +458,28 @@ TEST_F(MixerSilent, AVolumeSetBeforeTheFirstSampleHoldsFromIt) {
   EXPECT_LT(pull(10).back(), 0.25f) << "once heard, changes ramp";
 }
 
+// A held game's sound fades out without a click, then stands still.
+TEST_F(MixerSilent, PausedSoundFadesOutAndStandsStill) {
+  mixer_->play(1, "hum");
+  pull(10);
+  mixer_->set_paused(true);
+  const std::vector<float> fade = pull(256);
+  EXPECT_LE(largest_step(fade), 0.25f / 100);
+  EXPECT_EQ(fade.back(), 0.0f);
+  EXPECT_EQ(pull(44100), std::vector<float>(44100, 0.0f));
+  EXPECT_TRUE(mixer_->playing(1));
+  EXPECT_EQ(mixer_->volume(), 1.0f) << "the player's volume is kept";
+}
+
+TEST_F(MixerSilent, PausedSoundGoesOnWhereItStopped) {
+  mixer_->play(1, "ramp");
+  pull(40);
+  mixer_->set_paused(true);
+  pull(256 + 44100);  // the fade's chunk, then a second held
+  mixer_->set_paused(false);
+  EXPECT_FLOAT_EQ(pull(1000).back(), 0.005f * float((40 + 256 + 999) % 100 + 1));
+}
+
 TEST_F(MixerSilent, VolumeIsClampedAndNotANumberIsRefused) {
   mixer_->set_volume(3);
   EXPECT_EQ(mixer_->volume(), 1.0f);

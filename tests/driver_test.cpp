@@ -1,5 +1,6 @@
 // The headless driver as other tools use it: the real binary, scripts in, JSON lines out.
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "support.hpp"
 
@@ -61,7 +62,51 @@ INSTANTIATE_TEST_SUITE_P(
                 "error: line 2: no active object named \"nobody\""},
         BadLine{"ads sometimes", "error: line 1: ads takes auto, manual or fail"},
         BadLine{"autoplay maybe", "error: line 1: autoplay takes on or off"},
-        BadLine{"dump extra", "error: line 1: \"dump\" takes 0 arguments"}));
+        BadLine{"dump extra", "error: line 1: \"dump\" takes 0 arguments"},
+        // Counts and durations that do not fit, or run more than the most frames of a line
+        BadLine{"run inf",
+                "error: line 1: \"inf s\" is more than 1000000 frames, the most one "
+                "line may run"},
+        BadLine{"run 1e20",
+                "error: line 1: \"1e20 s\" is more than 1000000 frames, the most "
+                "one line may run"},
+        BadLine{"dt 1e-300\nrun 1",
+                "error: line 2: \"1 s\" is more than 1000000 frames, the "
+                "most one line may run"},
+        BadLine{"frame 1000001",
+                "error: line 1: \"1000001\" is more than 1000000 frames, the "
+                "most one line may run"},
+        BadLine{"frame 99999999999999999999",
+                "error: line 1: frame count must be a whole number of 0 or more: "
+                "\"99999999999999999999\""},
+        // Floats that a float cannot hold
+        BadLine{"set score.scoree 1e300", "error: line 1: bad value \"1e300\": expected a number"},
+        BadLine{"load oyun\nset karakter rigidbody velocity 0,-1e39",
+                "error: line 2: bad value \"0,-1e39\": expected a pair of numbers"}));
+
+TEST(DriverInput, NulBytesAndLongWordsAreErrorsThatQuoteAShortPiece) {
+  const std::string long_name(20'000'000, 'a');
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"nul in a scene name", std::string("load oyun\0x\ndump\n", 17),
+       "error: line 1: a NUL byte in \"load oyun\\x00x\"\n"},
+      {"long scene name", "load " + long_name + "\ndump\n",
+       "error: line 1: unknown scene \"" + std::string(200, 'a') + "\"... (20000000 bytes)\n"},
+      {"long command", long_name + "\n",
+       "error: line 1: unknown command \"" + std::string(200, 'a') + "\"... (20000000 bytes)\n"},
+      {"long name cut between letters", "load " + std::string(199, 'a') + "ğğ\n",
+       "error: line 1: unknown scene \"" + std::string(199, 'a') + "\"... (203 bytes)\n"}};
+  for (const Case& c : cases) {
+    const auto r = test::run_suzul(c.script);
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_EQ(r.err, c.error) << c.name;
+    EXPECT_TRUE(r.out.empty()) << c.name;
+  }
+}
 
 TEST(Driver, DumpsEveryFieldOnOneLine) {
   const auto r = test::run_suzul("load oyun\nrun 2\nstore para 150\nstore kaldığısilah 3\ndump\n");
@@ -167,6 +212,36 @@ TEST(Driver, SetsFieldsAndStaticsByName) {
   const Json before = Json::parse(lines[0]), after = Json::parse(lines[1]);
   EXPECT_EQ(after["statics"]["backgroundcontrol.mapkontrol"], 3);
   EXPECT_EQ(height(after), height(before)) << "no gravity and no speed: no fall";
+}
+
+TEST(Driver, AScriptThatIsAFolderOrAnEmptyStorePathIsRefused) {
+  const test::TempDir dir;
+  const auto folder = test::run_suzul("dump\n", {"--script", dir.path().string()});
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_EQ(folder.err, "suzul: cannot read the script " + dir.path().string() + "\n");
+  const auto empty = test::run_suzul("dump\n", {"--store", ""});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_NE(empty.err.find("--store needs a file"), std::string::npos) << empty.err;
+  EXPECT_TRUE(empty.out.empty());
+}
+
+TEST(Driver, AGivenStorePathNeedsNoHomeFolder) {
+  const auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const auto restore = [](const char* name, const std::optional<std::string>& value) {
+    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+  };
+  const auto home = saved("HOME"), xdg = saved("XDG_DATA_HOME");
+  setenv("HOME", "/proc/self/no-home", 1);  // not even root can make folders there
+  unsetenv("XDG_DATA_HOME");
+  const auto r = test::run_suzul("store para 3\ndump\n");
+  restore("HOME", home);
+  restore("XDG_DATA_HOME", xdg);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(last_dump(r)["store"]["para"], 3.0);
+  EXPECT_FALSE(std::filesystem::exists("/proc/self/no-home"));
 }
 
 TEST(Driver, BadCommandLinesGetUsage) {

@@ -369,6 +369,27 @@ TEST(EndRunPlay, AVideoOnTheOfferContinuesAtTheGunReachedWithTheScore) {
   EXPECT_EQ(errors_of(d[0]) + errors_of(d[1]), "");
 }
 
+// Real videos run longer than the offer's ten seconds: the game is held under them.
+TEST(EndRunPlay, AVideoWatchedLongerThanTheOfferStillContinuesAtTheGunReached) {
+  const auto r =
+      test::run_suzul("ads manual\nstore kaldığısilah 4\nstore devam 1\n" + kDeath +
+                      "ad fill\nrun 2\npress videoizletuşu\nframe 2\ndump\nrun 20\ndump\n"
+                      "ad reward\nrun 1\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = dumps_of(r);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0]["ads"]["showing"], "rewarded");
+  EXPECT_EQ(d[1]["ads"]["showing"], "rewarded");
+  EXPECT_EQ(d[1]["time"], d[0]["time"]);
+  EXPECT_EQ(d[1]["unscaled_time"], d[0]["unscaled_time"]);
+  EXPECT_TRUE(active(d[1], "devampaneli")) << "the offer's countdown stood still";
+  EXPECT_EQ(scene_loads(d[2]), Strings{"oyun"});
+  EXPECT_EQ(shown_gun(d[2]), 4);
+  EXPECT_TRUE(d[2]["statics"]["kontrol.playerkont"]);
+  EXPECT_GT(d[2]["time"].get<double>(), d[1]["time"].get<double>()) << "its reward ends the hold";
+  for (const Json& one : d) EXPECT_EQ(errors_of(one), "");
+}
+
 TEST(EndRunPlay, AfterTheTimeOutAVideoDoublesTheMoneyAndRetryStartsAtGunOne) {
   const auto r = test::run_suzul(
       "store para 100\nstore kaldığısilah 3\nstore devam 1\n" + kDeath +

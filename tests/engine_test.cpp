@@ -1,8 +1,10 @@
 // The engine's frame semantics that the game's components rely on.
 #include <algorithm>
 
+#include "platform/audio/audio_source.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/statics.hpp"
+#include "platform/input/input.hpp"
 #include "platform/system/random.hpp"
 #include "platform/time/clock.hpp"
 #include "support.hpp"
@@ -105,6 +107,50 @@ TEST_F(Frame, RoutinesStandStillWhilePaused) {
   eng::set_time_scale(1);
   frames(6);
   EXPECT_NE(std::find(trace().begin(), trace().end(), "timer.woke 307"), trace().end());
+}
+
+// Unlike time scale 0, a hold stops everything: updates, contacts, routines and both clocks.
+TEST_F(Frame, AHeldGameRunsNoStepAndNoTimePassesUntilEveryReasonIsReleased) {
+  engine().load_now("contact");
+  frames(1);
+  const eng::Clock before = eng::clock();
+  trace().clear();
+  engine().hold(eng::Hold::advertisement);
+  engine().hold(eng::Hold::hidden);
+  EXPECT_TRUE(eng::sound_paused());
+  frames(300);
+  engine().release(eng::Hold::advertisement);
+  frames(300);
+  EXPECT_TRUE(engine().held_by(eng::Hold::hidden));
+  EXPECT_TRUE(eng::sound_paused());
+  EXPECT_EQ(trace(), Strings{});
+  EXPECT_EQ(eng::clock().game_time, before.game_time);
+  EXPECT_EQ(eng::clock().unscaled_time, before.unscaled_time);
+  engine().release(eng::Hold::hidden);
+  EXPECT_FALSE(eng::sound_paused());
+  frames(2);
+  EXPECT_EQ(std::count(trace().begin(), trace().end(), "ball.contact wall"), 1)
+      << "the contact waited for the release";
+  EXPECT_DOUBLE_EQ(eng::clock().game_time, before.game_time + 2.0 / 60.0);
+}
+
+TEST_F(Frame, RoutinesAndPressesWaitOutAHold) {
+  engine().load_now("routines");
+  frames(1);
+  engine().hold(eng::Hold::hidden);
+  eng::input().tap();
+  frames(600);
+  EXPECT_FALSE(eng::input().went_down());
+  engine().release(eng::Hold::hidden);
+  frames(1);
+  EXPECT_TRUE(eng::input().went_down()) << "a tap while held lands after the release";
+  frames(4);
+  EXPECT_EQ(std::count_if(trace().begin(), trace().end(),
+                          [](const std::string& s) { return s.find("woke") != s.npos; }),
+            0);
+  frames(1);
+  EXPECT_NE(std::find(trace().begin(), trace().end(), "timer.woke 607"), trace().end())
+      << "0.1 s of play time, counted without the held frames";
 }
 
 TEST_F(Frame, RoutinesAreDroppedWhenTheirObjectIsDeactivatedOrTheSceneLeft) {

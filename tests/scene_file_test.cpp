@@ -1,6 +1,7 @@
 // Scene files: every fault stops the load with one error naming file, line and problem.
 #include <gtest/gtest.h>
 
+#include "platform/ads/simulated.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/physics.hpp"
@@ -81,7 +82,7 @@ rigidbody = { mass = 3, enabled = false }
 )";
   test::TempDir dir;
   eng::EngineOptions options{test::fixtures("engine"), dir / "s.sqlite", 1};
-  eng::Engine engine(options);
+  eng::Engine engine(options, std::make_unique<eng::SimulatedAds>());
   eng::build_scene(eng::parse_scene(text, "t.toml", "t"), engine.world());
   eng::World& world = engine.world();
   eng::Object* leaf = world.find("leaf", false);

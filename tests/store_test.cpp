@@ -1,5 +1,7 @@
 #include "platform/store/store.hpp"
 
+#include "support.hpp"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -439,11 +441,6 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& file) {
                      Store(file).set(kScore, 1);
                      RawDb(file).run("PRAGMA application_id = 0");
-                   }},
-        DamageCase{"ValueTooBigForThirtyTwoBits",
-                   [](const fs::path& file) {
-                     Store(file).set(kScore, 1);
-                     RawDb(file).run("UPDATE store SET value = 5000000000");
                    }}),
     case_name<DamageCase>);
 
@@ -558,6 +555,259 @@ TEST_F(StoreErrors, RefusedWriteIsReportedOnceAndKeptForTheNextOne) {
   store.crash();  // what was refused went again with the next hand-off
   EXPECT_EQ(on_disk(file_, "score"), 1);
   EXPECT_EQ(on_disk(file_, "para"), 5);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::vector<fs::path> named_like(const fs::path& folder, std::string_view prefix) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm"))
+      found.push_back(entry.path());
+  }
+  return found;
+}
+
+struct BadValueCase {
+  const char* name;
+  const char* sql;  // spoils "karakter1" or "para" in a file that holds both and "elmas"
+  const char* key;
+  const char* why;
+};
+
+class StoreBadValue : public TempFolder, public ::testing::WithParamInterface<BadValueCase> {};
+
+TEST_P(StoreBadValue, ReadsAsMissingKeepsTheRestAndACopyOfTheFile) {
+  const BadValueCase& c = GetParam();
+  {
+    Store store(file_);
+    store.set(Key<std::int32_t>{"karakter1"}, 1);
+    store.set(Key<float>{"para"}, 700.5f);
+    store.set(Key<std::int32_t>{"elmas"}, 3);
+  }
+  RawDb(file_).run(c.sql);
+  {
+    Store store(file_);
+    EXPECT_EQ(store.find(c.key), std::nullopt);
+    EXPECT_EQ(store.values().size(), 2u) << "every good value is kept";
+    EXPECT_EQ(store.get(Key<std::int32_t>{"elmas"}), 3);
+    const std::vector<fs::path> copies = named_like(folder_, "store.sqlite.bad-values-");
+    ASSERT_EQ(copies.size(), 1u);
+    for (const std::string& part : {file_.string() + " ", "\"" + std::string(c.key) + "\"",
+                                    std::string(c.why), copies[0].string()})
+      EXPECT_NE(store.notice().find(part), std::string::npos) << part << " in " << store.notice();
+    RawDb copy(copies[0]);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(copy.db, "SELECT count(*) FROM store", -1, &query, nullptr);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(query, 0), 3) << "the copy holds the bad value too";
+    sqlite3_finalize(query);
+  }
+  Store reopened(file_);
+  EXPECT_TRUE(reopened.notice().empty()) << reopened.notice();
+  EXPECT_EQ(reopened.values().size(), 2u);
+  EXPECT_EQ(named_like(folder_, "store.sqlite.bad-values-").size(), 1u) << "one copy is enough";
+  EXPECT_TRUE(named_like(folder_, "store.sqlite.damaged-").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreBadValue,
+    ::testing::Values(BadValueCase{"IntBeyondThirtyTwoBits",
+                                   "UPDATE store SET value = 5000000000 WHERE key = 'karakter1'",
+                                   "karakter1", "beyond a 32-bit whole number"},
+                      BadValueCase{"FloatBeyondFloat",
+                                   "UPDATE store SET value = 1e300 WHERE key = 'para'", "para",
+                                   "beyond a 32-bit float"},
+                      BadValueCase{"Infinity", "UPDATE store SET value = 9e999 WHERE key = 'para'",
+                                   "para", "beyond a 32-bit float"},
+                      BadValueCase{"Text",
+                                   "PRAGMA ignore_check_constraints = 1; "
+                                   "UPDATE store SET value = 'lots' WHERE key = 'para'",
+                                   "para", "is no number"}),
+    case_name<BadValueCase>);
+
+TEST_F(StoreValuesTest, FloatKeyHeldAsAWholeNumberIsWrittenAsAFloat) {
+  Store(file_).set(Key<std::int32_t>{"para"}, 12345);  // as another version might have left it
+  {
+    Store store(file_);
+    store.set(Key<float>{"para"}, 12345.4f);
+    EXPECT_EQ(store.get(Key<float>{"para"}), 12345.4f);
+  }
+  EXPECT_EQ(Store(file_).find("para"), StoreValue{12345.4f});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using StoreOwner = TempFolder;
+
+TEST_F(StoreOwner, ASecondStoreOnTheFileIsRefusedOrWaits) {
+  auto first = std::make_unique<Store>(file_);
+  try {
+    Store second(file_);
+    FAIL() << "two stores own one file";
+  } catch (const StoreInUse& error) {
+    const std::string text = error.what();
+    EXPECT_NE(text.find(file_.string() + " is in use"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(getpid())), std::string::npos) << text;
+  }
+  first->set(kMoney, 1700);
+  std::optional<std::int32_t> seen;
+  std::thread waiter([&] { seen = Store(file_, /*wait_for_owner=*/true).get(kMoney); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(seen.has_value()) << "it waits for the first to close";
+  first.reset();
+  waiter.join();
+  EXPECT_EQ(seen, 1700);
+}
+
+TEST_F(StoreOwner, ASecondGameOnAStoreInUseExitsWithTwo) {
+  Store held(file_);
+  const auto r = test::run_suzul("store para 100\ndump\n", {"--store", file_.string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(file_.string() + " is in use by another game"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using StoreBusy = TempFolder;
+
+TEST_F(StoreBusy, StartWaitsForAnotherConnectionThatHoldsTheFile) {
+  Store(file_).set(kScore, 1);
+  auto other = std::make_unique<RawDb>(file_);
+  other->run("PRAGMA locking_mode = EXCLUSIVE; UPDATE store SET value = 2");  // holds it on
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.reset();
+  });
+  std::optional<std::int32_t> seen;
+  EXPECT_NO_THROW(seen = Store(file_).get(kScore));
+  closer.join();
+  EXPECT_EQ(seen, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Waits for the writer's report of a commit.
+std::string next_report(Store& store) {
+  for (int wait = 0; wait < 400; ++wait) {
+    try {
+      store.end_frame(0);
+    } catch (const StoreError& error) {
+      return error.what();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return "";
+}
+
+struct GoneCase {
+  const char* name;
+  bool renamed;
+};
+
+class StoreGone : public TempFolder, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(StoreGone, FileRemovedOrRenamedWhileRunningIsWrittenAnewWhole) {
+  const fs::path elsewhere = folder_ / "elsewhere.sqlite";
+  {
+    Store store(file_);
+    store.set(kScore, 1);
+    store.set(kMoney, 50);
+    store.commit();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NO_THROW(store.end_frame(0)) << "nothing to say yet";
+    GetParam().renamed ? fs::rename(file_, elsewhere) : (void)fs::remove(file_);
+    store.set(kScore, 2);
+    store.commit();
+    const std::string report = next_report(store);
+    EXPECT_NE(report.find(file_.string() + " was removed or renamed"), std::string::npos) << report;
+  }
+  Store reopened(file_);
+  EXPECT_TRUE(reopened.notice().empty()) << reopened.notice();
+  EXPECT_EQ(reopened.values(), (StoreValues{{"score", 2}, {"para", 50}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreGone,
+                         ::testing::Values(GoneCase{"Removed", false}, GoneCase{"Renamed", true}),
+                         case_name<GoneCase>);
+
+TEST_F(StoreSetAside, LogWhoseFileIsMissingIsMovedAsideNotDeleted) {
+  // What a kill between the renames of a move aside used to leave: the file gone, its log there.
+  {
+    Store store(file_);
+    store.set(kScore, 7);
+    store.commit();
+    store.crash();  // the log keeps the commit
+  }
+  fs::rename(file_, folder_ / "moved.sqlite");
+  const std::string log = bytes_of(file_.string() + "-wal");
+  ASSERT_FALSE(log.empty());
+  {
+    Store store(file_);
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_NE(store.notice().find("-wal"), std::string::npos) << store.notice();
+  }
+  std::vector<fs::path> logs;
+  for (const auto& entry : fs::directory_iterator(folder_))
+    if (const std::string name = entry.path().filename().string();
+        name.starts_with("store.sqlite.damaged-") && name.ends_with("-wal"))
+      logs.push_back(entry);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(bytes_of(logs[0]), log);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Runs the game on `store` in a mount namespace of its own, with `setup` done first as its root;
+// nullopt when the system lets no user have one.
+std::optional<test::RunResult> in_own_mounts(const fs::path& folder, const fs::path& store,
+                                             const std::string& setup) {
+  if (std::system("unshare --user --map-root-user --mount true 2>/dev/null") != 0)
+    return std::nullopt;
+  const std::string command = "unshare --user --map-root-user --mount sh -c '" + setup +
+                              "; echo dump | " + SUZUL_BINARY + " --headless --store " +
+                              store.string() + " >" + (folder / "out").string() + " 2>" +
+                              (folder / "err").string() + "'";
+  const int raw = std::system(command.c_str());
+  return test::RunResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, bytes_of(folder / "out"),
+                         bytes_of(folder / "err")};
+}
+
+TEST_F(StoreErrors, FullDiskAtStartSaysSoAndWhere) {
+  const fs::path disk = folder_ / "disk";
+  fs::create_directory(disk);
+  for (const int free_kib : {4, 16}) {  // no room for the file; room for it but not its log
+    SCOPED_TRACE(std::to_string(free_kib) + " KiB free");
+    const auto r = in_own_mounts(folder_, disk / "store.sqlite",
+                                 "mount -t tmpfs -o size=128k tmpfs " + disk.string() +
+                                     " && head -c " + std::to_string(128 - free_kib) +
+                                     "K /dev/zero >" + disk.string() + "/fill 2>/dev/null");
+    if (!r) GTEST_SKIP() << "no mount namespaces here";
+    EXPECT_EQ(r->status, 2);
+    EXPECT_NE(r->err.find("the disk holding " + disk.string() + " is full"), std::string::npos)
+        << r->err;
+    EXPECT_TRUE(r->out.empty());
+  }
+}
+
+TEST_F(StoreErrors, ReadOnlyFileIsRefusedAtStart) {
+  Store(file_).set(kScore, 1);
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  if (access(file_.c_str(), W_OK) == 0 &&
+      std::system(("chattr +i '" + file_.string() + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot make a file read-only for this user";
+  try {
+    Store store(file_);
+    ADD_FAILURE() << "a store that can save nothing was opened";
+  } catch (const StoreError& error) {
+    const std::string text = error.what();
+    EXPECT_NE(text.find(file_.string() + " is read-only"), std::string::npos) << text;
+  }
+  std::system(("chattr -i '" + file_.string() + "' 2>/dev/null").c_str());
+  fs::permissions(file_, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(on_disk(file_, "score"), 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/ads/simulated.hpp"
 #include "platform/core/object.hpp"
 
 namespace test {
@@ -74,7 +75,7 @@ void EngineTest::boot(const std::filesystem::path& scenes, std::uint64_t seed) {
   options.scenes = scenes;
   options.store = dir_ / "store.sqlite";
   options.seed = seed;
-  engine_ = std::make_unique<eng::Engine>(options);
+  engine_ = std::make_unique<eng::Engine>(options, std::make_unique<eng::SimulatedAds>());
   eng::events().take();
 }
 

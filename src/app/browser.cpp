@@ -12,6 +12,7 @@
 #include "app/game.hpp"
 #include "endrun/away.hpp"
 #include "flight/oyuncu.hpp"
+#include "platform/ads/ads.hpp"
 #include "platform/engine.hpp"
 #include "platform/system/events.hpp"
 #include "platform/time/clock.hpp"
@@ -46,7 +47,13 @@ void call_frame(void*) {
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-  if (event->hidden) step_away();
+  if (!page.game) return EM_FALSE;
+  if (event->hidden) {
+    step_away();
+    page.game->engine().hold(eng::Hold::hidden);
+  } else {
+    page.game->engine().release(eng::Hold::hidden);
+  }
   return EM_FALSE;
 }
 
@@ -57,20 +64,37 @@ nlohmann::json character(const eng::World& world) {
   return nullptr;
 }
 
-// Shown buttons where they are drawn, in output pixels (y down).
-nlohmann::json buttons(const eng::World& world, glm::vec2 output) {
+// What `describe` says of each running component C on the interface, in drawing order.
+template <class C, class Describe>
+nlohmann::json on_screen(const eng::World& world, glm::vec2 output, Describe describe) {
   eng::UiLayout layout;
   layout.build(world, output);
   nlohmann::json shown = nlohmann::json::array();
   for (const eng::UiNode& node : layout.nodes())
-    if (const eng::Button* button = node.object->find<eng::Button>(); button && button->running())
-      shown.push_back({{"name", node.object->name()},
-                       {"operation", button->operation},
-                       {"x", node.center.x},
-                       {"y", node.center.y},
-                       {"w", node.size.x},
-                       {"h", node.size.y}});
+    if (const C* part = node.object->find<C>(); part && part->running())
+      shown.push_back(describe(node, *part));
   return shown;
+}
+
+// Shown buttons where they are drawn, in output pixels (y down).
+nlohmann::json buttons(const eng::World& world, glm::vec2 output) {
+  return on_screen<eng::Button>(world, output, [](const eng::UiNode& node, const eng::Button& b) {
+    return nlohmann::json{
+        {"name", node.object->name()}, {"operation", b.operation}, {"x", node.center.x},
+        {"y", node.center.y},          {"w", node.size.x},         {"h", node.size.y}};
+  });
+}
+
+nlohmann::json texts(const eng::World& world, glm::vec2 output) {
+  return on_screen<eng::Text>(world, output,
+                              [](const eng::UiNode&, const eng::Text& t) { return t.text; });
+}
+
+nlohmann::json advertising(const eng::AdService& ads) {
+  const auto shown = ads.showing();
+  return {{"interstitial", eng::state_name(ads.interstitial_state())},
+          {"rewarded", eng::state_name(ads.rewarded_state())},
+          {"showing", shown ? nlohmann::json(eng::kind_name(*shown)) : nlohmann::json(nullptr)}};
 }
 
 nlohmann::json store_values(const eng::Store& store) {
@@ -110,12 +134,16 @@ EMSCRIPTEN_KEEPALIVE const char* suzul_state() {
   page.state = nlohmann::json{{"scene", engine.scene()},
                               {"frames", page.frames},
                               {"timeScale", eng::time_scale()},
+                              {"time", eng::clock().game_time},
+                              {"held", engine.held()},
+                              {"ads", app::browser::advertising(engine.ads())},
                               {"busyMs", page.busy_ms},
                               {"worstMs", page.worst_ms},
                               {"character", app::browser::character(engine.world())},
                               {"store", app::browser::store_values(engine.store())},
                               {"output", {output.x, output.y}},
-                              {"buttons", app::browser::buttons(engine.world(), output)}}
+                              {"buttons", app::browser::buttons(engine.world(), output)},
+                              {"texts", app::browser::texts(engine.world(), output)}}
                    .dump();
   return page.state.c_str();
 }

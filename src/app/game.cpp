@@ -8,16 +8,32 @@
 #include <random>
 
 #include "platform/ads/ad_card.hpp"
+#include "platform/ads/placement.hpp"
+#include "platform/ads/simulated.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace app {
 
+// The page earns through the browser's ad placement interface; everywhere else the simulation
+// stands in.
+std::unique_ptr<eng::AdService> Game::advertising() {
+#ifdef __EMSCRIPTEN__
+  return std::make_unique<eng::PlacementAds>(eng::page_placement_api());
+#else
+  auto simulated = std::make_unique<eng::SimulatedAds>();
+  simulation_ = simulated.get();
+  return simulated;
+#endif
+}
+
 Game::Game(const Options& options, const char* argv0, bool headless) : data_(data_folder(argv0)) {
   eng::EngineOptions engine_options;
   engine_options.scenes = options.scenes.value_or(data_ / "scenes");
-  engine_options.store = options.store.value_or(eng::default_store_path());
+  // Only without --store: a given path needs no home folder.
+  engine_options.store = options.store ? *options.store : eng::default_store_path();
+  engine_options.wait_for_store = options.wait;
   engine_options.seed = options.seed.value_or(headless ? 1 : std::random_device{}());
-  engine_ = std::make_unique<eng::Engine>(engine_options);
+  engine_ = std::make_unique<eng::Engine>(engine_options, advertising());
   if (const std::string& notice = engine_->store().notice(); !notice.empty())
     std::cerr << "suzul: " << notice << '\n';
   engine_->scenes().check_all();
@@ -36,7 +52,7 @@ std::string Game::screenshot(const std::string& file) {
   {
     eng::Renderer renderer(target.get(), data_ / "art" / "sprites");
     renderer.draw(engine_->world());
-    eng::AdCard(target.get()).draw(engine_->ads());  // testers see the advertisement too
+    if (simulation_) eng::AdCard(target.get()).draw(*simulation_);  // testers see it too
     SDL_RenderPresent(target.get());
   }
   if (IMG_SavePNG(surface.get(), file.c_str()) != 0)

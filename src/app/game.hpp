@@ -9,12 +9,18 @@
 #include "app/options.hpp"
 #include "platform/engine.hpp"
 
+namespace eng {
+class SimulatedAds;
+}
+
 namespace app {
 
 class Game {
  public:
   Game(const Options& options, const char* argv0, bool headless);
   eng::Engine& engine() { return *engine_; }
+  // The simulated advertising service, when it is the one running (not on the phone page).
+  eng::SimulatedAds* simulation() { return simulation_; }
   const std::filesystem::path& data() const { return data_; }
   // Renders the current frame off screen into a PNG; an error text or "".
   std::string screenshot(const std::string& file);
@@ -22,7 +28,10 @@ class Game {
   void autoplay();
 
  private:
+  std::unique_ptr<eng::AdService> advertising();
+
   std::filesystem::path data_;
+  eng::SimulatedAds* simulation_ = nullptr;
   std::unique_ptr<eng::Engine> engine_;
   Autoplay bot_;
 };

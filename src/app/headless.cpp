@@ -1,5 +1,6 @@
 #include "app/headless.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -11,8 +12,9 @@ namespace app {
 int run_headless(const Options& options, const char* argv0) {
   std::ifstream file;
   if (options.script) {
-    file.open(*options.script);
-    if (!file) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(*options.script, ignored)) file.open(*options.script);
+    if (!file.is_open()) {
       std::cerr << "suzul: cannot read the script " << options.script->string() << '\n';
       return 2;
     }

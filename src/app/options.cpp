@@ -7,7 +7,7 @@
 namespace app {
 
 const char* usage() {
-  return "usage: suzul [--headless] [--script FILE] [--store PATH] [--seed N] [--scenes DIR]\n";
+  return "usage: suzul [--headless] [--script FILE] [--store PATH] [--wait] [--seed N] [--scenes DIR]\n";
 }
 
 Options parse_options(int argc, char** argv) {
@@ -24,6 +24,9 @@ Options parse_options(int argc, char** argv) {
       o.script = value();
     } else if (arg == "--store") {
       o.store = value();
+      if (o.store->empty()) throw std::invalid_argument("--store needs a file, not \"\"");
+    } else if (arg == "--wait") {
+      o.wait = true;
     } else if (arg == "--scenes") {
       o.scenes = value();
     } else if (arg == "--seed") {

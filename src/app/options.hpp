@@ -10,6 +10,7 @@ struct Options {
   bool headless = false;
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> store;
+  bool wait = false;  // for a store in use by another game
   std::optional<std::uint64_t> seed;
   std::optional<std::filesystem::path> scenes;
 };

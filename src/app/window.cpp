@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/frame_pacer.hpp"
 #include "app/game.hpp"
 #ifdef __EMSCRIPTEN__
 #include "app/browser.hpp"
@@ -67,13 +68,18 @@ SDL_Point starting_size() {
   return {height * kWidth / kHeight, height};
 }
 
+bool under_advertisement(Session& s) {
+  return s.game.engine().held_by(eng::Hold::advertisement);
+}
+
 // While an advertisement covers the screen, presses are its own; releases reach the game too,
 // so that no press stays held.
 void press_at(Session& s, glm::vec2 at) {
-  if (!s.game.engine().ads().on_screen()) eng::input().pointer_down(at);
+  if (!under_advertisement(s)) eng::input().pointer_down(at);
 }
 void release_at(Session& s, glm::vec2 at) {
-  eng::release_on_ad(s.game.engine().ads(), at, s.output());
+  if (eng::SimulatedAds* simulated = s.game.simulation())
+    eng::release_on_ad(*simulated, at, s.output());
   eng::input().pointer_up(at);
 }
 
@@ -88,8 +94,7 @@ float ad_fail_rate() {
 void press_pause(Session& s) {
   const eng::World& world = s.game.engine().world();
   if (eng::Button* pause = endrun::shown_pause_button(world))
-    if (!s.game.engine().ads().on_screen() &&
-        eng::press_on(world, *pause, s.output()).button == pause)
+    if (!under_advertisement(s) && eng::press_on(world, *pause, s.output()).button == pause)
       eng::input().press(*pause);
 }
 
@@ -125,9 +130,17 @@ void handle(Session& s, const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
           e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
         endrun::step_away(s.game.engine());
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+        s.game.engine().hold(eng::Hold::hidden);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        s.game.engine().release(eng::Hold::hidden);
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       endrun::step_away(s.game.engine());
+      s.game.engine().hold(eng::Hold::hidden);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      s.game.engine().release(eng::Hold::hidden);
       break;
     default:
       break;
@@ -146,9 +159,11 @@ void frame(Session& s) {
                     static_cast<double>(now) / static_cast<double>(SDL_GetPerformanceFrequency()));
   // The first frame's start hooks have applied the stored volume: no sample comes before it.
   if (s.sound) s.sound->mixer().start();
-  s.renderer->draw(s.game.engine().world());
-  s.ad_card->draw(s.game.engine().ads());
-  SDL_RenderPresent(s.target);
+  if (window_shown(s.window)) {
+    s.renderer->draw(s.game.engine().world());
+    if (eng::SimulatedAds* simulated = s.game.simulation()) s.ad_card->draw(*simulated);
+    SDL_RenderPresent(s.target);
+  }
 #ifdef __EMSCRIPTEN__
   eng::clear_quit_request();  // a page cannot close itself; the exit buttons only log
 #else
@@ -214,7 +229,8 @@ int run_window(const Options& options, const char* argv0) {
                            static_cast<int>(output.y));
     });
     eng::set_links_open(true);
-    game.engine().ads().play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
+    if (eng::SimulatedAds* simulated = game.simulation())
+      simulated->play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
     game.engine().load_now("anamenü");
     session.last = SDL_GetPerformanceCounter();
 #ifdef __EMSCRIPTEN__
@@ -223,7 +239,8 @@ int run_window(const Options& options, const char* argv0) {
     running.release();  // the page keeps it for as long as it is open
     return 0;
 #endif
-    while (session.running) frame(session);
+    for (FramePacer pacer(session.window); session.running; pacer.wait(session.window))
+      frame(session);
     session.reporter.flush();
     eng::input().set_hit_test(nullptr);
     session.sound = nullptr;

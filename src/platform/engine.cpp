@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/ads/simulated.hpp"
+#include "platform/ads/ads.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/statics.hpp"
@@ -25,13 +25,16 @@ Engine& engine() {
   return *current;
 }
 
-Engine::Engine(EngineOptions options)
-    : options_(std::move(options)), scenes_(options_.scenes), world_(std::make_unique<World>()) {
+Engine::Engine(EngineOptions options, std::unique_ptr<AdService> ads)
+    : options_(std::move(options)),
+      scenes_(options_.scenes),
+      world_(std::make_unique<World>()),
+      ads_(std::move(ads)) {
   if (current) throw std::logic_error("only one engine runs at a time");
-  ads_ = std::make_unique<SimulatedAds>();
+  if (!ads_) throw std::logic_error("an engine needs an advertising service");
   register_engine_classes();
   reset_program_state();
-  store_ = std::make_unique<Store>(options_.store);
+  store_ = std::make_unique<Store>(options_.store, options_.wait_for_store);
   current = this;
 }
 
@@ -54,19 +57,25 @@ void Engine::reset_program_state() {
   posted_.clear();
   queued_contacts_.clear();
   ads_->reset();
+  holds_.reset();
+  set_sound_paused(false);
 }
 
 void Engine::frame(double dt) {
   in_frame_ = true;
   Clock& c = clock();
   ++c.frame;
+  ads_->tick(dt);  // what it raises is handed over at step 7
+  if (held()) {    // presses and posted events wait for the release
+    in_frame_ = false;
+    return;
+  }
   input().begin_frame();
   c.unscaled_delta = dt;
   c.unscaled_time += dt;
   const double scaled = dt * c.time_scale;
   c.delta = static_cast<float>(scaled);
   c.game_time += scaled;
-  ads_->tick(dt);  // what it raises is handed over at step 7
   start_pass();
   physics().advance(c.delta);
   deliver_queued_contacts();
@@ -77,6 +86,16 @@ void Engine::frame(double dt) {
   in_frame_ = false;
   apply_pending_load();
   keep_store([&] { store_->end_frame(c.unscaled_time); });
+}
+
+void Engine::hold(Hold reason) {
+  holds_.set(static_cast<std::size_t>(reason));
+  set_sound_paused(true);
+}
+
+void Engine::release(Hold reason) {
+  holds_.reset(static_cast<std::size_t>(reason));
+  set_sound_paused(held());
 }
 
 void Engine::keep_store(const std::function<void()>& step) {
@@ -163,14 +182,6 @@ void Engine::post(Component& owner, std::function<void()> handler) {
   apply_pending_load();
 }
 
-void Engine::set_ads_mode(const std::string& mode) {
-  ads_->set_mode(mode);
-}
-
-void Engine::ad_command(const std::string& what) {
-  ads_->command(what);
-}
-
 bool Engine::has_scene(const std::string& scene) const {
   return scenes_.exists(scene);
 }
@@ -204,7 +215,7 @@ void Engine::restart(bool crash) {
   physics().reset();
   store_.reset();  // a normal quit commits everything here
   reset_program_state();
-  store_ = std::make_unique<Store>(options_.store);
+  store_ = std::make_unique<Store>(options_.store, options_.wait_for_store);
 }
 
 // ---- what game code uses

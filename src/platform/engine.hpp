@@ -3,6 +3,8 @@
 //  1 input latched   2 time advanced   3 start hooks   4 physics steps and their contacts
 //  5 frame updates   6 timed routines  7 button operations and queued events
 //  8 destructions, then a requested scene load   (rendering is the caller's, after the frame)
+// While the game is held none of these run and no play time passes; sound is paused.
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,22 +19,34 @@
 
 namespace eng {
 
-class SimulatedAds;
+class AdService;
+
+// Why the game is held; each reason is held and released on its own.
+enum class Hold { advertisement, hidden, first_tap };
+inline constexpr std::size_t kHoldReasons = 3;
 
 struct EngineOptions {
   std::filesystem::path scenes;
   std::filesystem::path store;
+  bool wait_for_store = false;  // while another game owns it, instead of failing
   std::uint64_t seed = 1;
 };
 
 class Engine {
  public:
-  explicit Engine(EngineOptions options);
+  // `ads` is the advertising service the app chose (the simulation, or the page's).
+  Engine(EngineOptions options, std::unique_ptr<AdService> ads);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // One frame. While held only the advertising service runs (what holds the game is its own).
   void frame(double dt);
+
+  void hold(Hold reason);
+  void release(Hold reason);
+  bool held() const { return holds_.any(); }
+  bool held_by(Hold reason) const { return holds_.test(static_cast<std::size_t>(reason)); }
 
   // Scene loads asked for by game code take effect at the end of the frame; between frames
   // (driver commands, events from outside) they take effect at once through this.
@@ -53,10 +67,8 @@ class Engine {
   // after the next frame's physics, as physics would.
   void queue_contact(Object& object, std::string tag);
 
-  // The simulated advertising service behind eng::ads(), and the driver's controls of it.
-  SimulatedAds& ads() { return *ads_; }
-  void set_ads_mode(const std::string& mode);
-  void ad_command(const std::string& what);
+  // The advertising service behind eng::ads().
+  AdService& ads() { return *ads_; }
 
   World& world() { return *world_; }
   Store& store() { return *store_; }
@@ -85,7 +97,8 @@ class Engine {
   };
   std::vector<Posted> posted_;
   std::vector<std::pair<Ref<Object>, std::string>> queued_contacts_;
-  std::unique_ptr<SimulatedAds> ads_;
+  std::unique_ptr<AdService> ads_;
+  std::bitset<kHoldReasons> holds_;
   bool in_frame_ = false;
 };
 

@@ -22,8 +22,11 @@ const storeItem = 'suzul:/home/web_user/.local/share/suzul/store.sqlite';
 const damaged = '{"para": 12, "not the game';
 const rich = { 'suzul-store': 1, int: {}, float: { para: 50000, 'elmaslarımız': 500 } };
 
-// The site, plus one page of the test's own that seeds the store before the game ever runs.
-function serve() {
+const standIn = fs.readFileSync(new URL('./adbreak-stand-in.js', import.meta.url));
+
+// The site, plus one page of the test's own that seeds the store before the game ever runs, and
+// with `ads` an advertising configuration next to the page and a stand-in for the publisher's script.
+function serve(ads = null) {
   const sockets = new Set();
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://x');
@@ -36,6 +39,14 @@ function serve() {
       response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
       return response.end(`<script>localStorage.setItem(${JSON.stringify(storeItem)}, ${JSON.stringify(damaged)});
         indexedDB.deleteDatabase('suzul').onsuccess = () => { document.title = 'done'; };</script>`);
+    }
+    if (ads && url.pathname === '/ads.json') {
+      response.writeHead(200, { 'content-type': 'application/json' });
+      return response.end(JSON.stringify(ads));
+    }
+    if (url.pathname === '/stand-in.js') {
+      response.writeHead(200, { 'content-type': 'text/javascript' });
+      return response.end(standIn);
     }
     const file = path.join(site, url.pathname.endsWith('/') ? url.pathname + 'index.html' : url.pathname);
     fs.readFile(file, (error, body) => {
@@ -338,6 +349,123 @@ test('the game on a phone', async (t) => {
     });
   } finally {
     if (log.length) fs.writeFileSync(path.join(shots, 'console.txt'), log.join('\n') + '\n');
+    await context.close().catch(() => {});
+    await server.stop().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+// The page configured for the publisher's advertising, with the stand-in served as its script.
+test('advertising through adBreak on the phone page', async (t) => {
+  const server = await serve({ script: { src: 'stand-in.js', 'data-ad-client': 'ca-pub-0000000000000000' }, test: true });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'suzul-ads-'));
+  const context = await launch(profile);
+  const page = context.pages()[0] || await context.newPage();
+  const standIn = () => page.evaluate(() => window.standIn);
+  const steer = (settings) => page.evaluate((x) => Object.assign(window.standIn, x), settings);
+  const offer = async () => {
+    await tap(page, await menu(page), 'play.playy');
+    // No taps: the character falls, and the continue offer comes up.
+    return until(page, 'the continue offer', (x) => x.buttons.some((b) => b.operation === 'videoizle.showAds'));
+  };
+  // Between beforeAd and afterAd: the game is held (no play time passes) and silent.
+  const heldThrough = async (what) => {
+    const first = await until(page, `the game held under ${what}`, (x) => x.held);
+    const heard = await sound(page);
+    assert.equal(heard[heard.length - 1], 'suspended', `silent under ${what}`);
+    let last = first;
+    while ((await standIn()).showing) {
+      last = await state(page);
+      assert.ok(last.held && last.time === first.time, `no play time passes under ${what}`);
+      await page.waitForTimeout(250);
+    }
+    return last;
+  };
+  try {
+    await t.test('a video watched longer than the offer lasts continues the run', async () => {
+      await page.goto(server.url);
+      await offer();
+      const s = await until(page, 'the video offered', (x) => x.ads.rewarded === 'loaded');
+      assert.ok((await standIn()).calls[0] === 'adConfig', 'adConfig comes first');
+      await steer({ reward: 'viewed', videoMs: 11000 });
+      await tap(page, s, 'videoizle.showAds');
+      await heldThrough('the video');
+      await until(page, 'the run going on', (x) => !x.held && x.scene === 'oyun' && x.character &&
+        !x.buttons.some((b) => b.operation === 'videoizle.showAds'));
+      const heard = await sound(page);
+      assert.equal(heard[heard.length - 1], 'running', 'the sound comes back');
+      await page.waitForTimeout(1500);
+      const after = await state(page);
+      assert.ok(!after.buttons.some((b) => b.operation === 'retry.retryy'), 'no result panel: the run went on');
+      const { callbacks } = await standIn();
+      assert.deepEqual(callbacks.slice(0, 6), ['reward.beforeReward', 'reward.beforeAd', 'reward.adViewed',
+        'reward.afterAd', 'reward.adBreakDone viewed', 'reward.beforeReward'], 'the next video is asked for after the break');
+    });
+
+    await t.test('a dismissed video continues nothing; a video from the result panel doubles the money once', async () => {
+      await page.goto(server.url);
+      const start = (await menu(page)).store.para || 0;
+      let s = await offer();
+      s = await until(page, 'the video offered', (x) => x.ads.rewarded === 'loaded');
+      await steer({ reward: 'dismissed', videoMs: 1500 });
+      await tap(page, s, 'videoizle.showAds');
+      await heldThrough('the dismissed video');
+      s = await until(page, 'the game back', (x) => !x.held);
+      assert.ok(s.buttons.some((b) => b.operation === 'videoizle.showAds'), 'the offer is still there');
+      s = await until(page, 'the result panel', (x) => x.buttons.some((b) => b.operation === 'ödüllüreklam.showAds2') &&
+        x.ads.rewarded === 'loaded', 20000);
+      const earned = s.store.para - start;
+      assert.ok(earned > 0, 'the run earned money');
+      await steer({ reward: 'viewed', videoMs: 1500 });
+      await tap(page, s, 'ödüllüreklam.showAds2');
+      await heldThrough('the doubling video');
+      s = await until(page, 'the doubled money', (x) => !x.held && x.store.para > start + earned);
+      await page.waitForTimeout(1000);
+      s = await state(page);
+      assert.ok(Math.abs(s.store.para - (start + 2 * earned)) < 0.01, `doubled once: ${start} + 2 × ${earned}, got ${s.store.para}`);
+      assert.equal(s.scene, 'oyun', 'the doubling continues nothing');
+    });
+
+    for (const noAd of ['notReady', 'frequencyCapped']) {
+      await t.test(`a reward break that ends ${noAd} leaves no video, and the offer says so`, async () => {
+        await page.goto(server.url);
+        await page.evaluate((x) => sessionStorage.setItem('standIn', JSON.stringify({ noAd: x })), noAd);
+        await page.reload();
+        const s = await offer();
+        await until(page, 'the failed load', (x) => x.ads.rewarded === 'failed');
+        await tap(page, s, 'videoizle.showAds');
+        await until(page, 'the no-video message', (x) => x.texts.some((text) => text.startsWith('Şu an izlenecek video yok')));
+        const { callbacks } = await standIn();
+        assert.deepEqual(callbacks, [`reward.adBreakDone ${noAd}`], 'no ad, only the end of the break');
+        await page.evaluate(() => sessionStorage.removeItem('standIn'));
+      });
+    }
+
+    await t.test('never a second break while one is open', async () => {
+      assert.deepEqual((await standIn()).violations, []);
+    });
+  } finally {
+    await context.close().catch(() => {});
+    await server.stop().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+// A configured page whose publisher's script cannot load (blocked, or offline) plays on without it.
+test('advertising with the publisher\'s script blocked', async () => {
+  const server = await serve({ script: { src: 'https://pagead2.example/adsbygoogle.js' }, test: true });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'suzul-blocked-'));
+  const context = await launch(profile);
+  const page = context.pages()[0] || await context.newPage();
+  try {
+    await page.goto(server.url);
+    await tap(page, await menu(page), 'play.playy');
+    let s = await until(page, 'the continue offer', (x) => x.buttons.some((b) => b.operation === 'videoizle.showAds'));
+    s = await until(page, 'the failed load', (x) => x.ads.rewarded === 'failed');
+    await tap(page, s, 'videoizle.showAds');
+    await until(page, 'the no-video message', (x) => x.texts.some((text) => text.startsWith('Şu an izlenecek video yok')));
+    assert.equal((await state(page)).held, false, 'never held without a script');
+  } finally {
     await context.close().catch(() => {});
     await server.stop().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });

@@ -1,6 +1,5 @@
 #include "platform/ads/ads.hpp"
 
-#include "platform/ads/simulated.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/engine.hpp"
 
@@ -22,6 +21,26 @@ void AdEvent::raise() {
     else
       guarded(*owner, h.run);
   }
+}
+
+const char* state_name(AdState state) {
+  switch (state) {
+    case AdState::none:
+      return "none";
+    case AdState::loading:
+      return "loading";
+    case AdState::loaded:
+      return "loaded";
+    case AdState::failed:
+      return "failed";
+    case AdState::showing:
+      return "showing";
+  }
+  return "none";
+}
+
+const char* kind_name(AdService::Kind kind) {
+  return kind == AdService::Kind::rewarded ? "rewarded" : "interstitial";
 }
 
 AdService& ads() {

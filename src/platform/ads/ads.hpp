@@ -4,6 +4,7 @@
 // knows which service runs behind this (the simulated one, or a real network's).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ class RewardedVideo : public Advert {
   AdEvent rewarded;
 };
 
+enum class AdState { none, loading, loaded, failed, showing };
+const char* state_name(AdState state);
+
+// The advertising interface the engine holds; the app chooses the service behind it at start.
+// A service holds the game (Hold::advertisement) while its advertisement covers the screen.
 class AdService {
  public:
   virtual ~AdService() = default;
@@ -58,7 +64,20 @@ class AdService {
   // The same object for the whole program.
   virtual RewardedVideo& rewarded_video() = 0;
   AdRequest build_request() const { return {}; }
+
+  // At the start of every frame, held or not, with its unscaled seconds: what the service has
+  // heard since the last one is raised here, on the frame thread.
+  virtual void tick(double seconds) = 0;
+  // Program start again: nothing made, nothing shown.
+  virtual void reset() = 0;
+
+  // Where the advertisements stand, for the driver's dump and the page's state.
+  virtual AdState interstitial_state() const = 0;  // of the latest interstitial made
+  virtual AdState rewarded_state() const = 0;
+  enum class Kind { interstitial, rewarded };
+  virtual std::optional<Kind> showing() const = 0;
 };
+const char* kind_name(AdService::Kind kind);  // "interstitial" or "rewarded"
 
 // The running engine's service.
 AdService& ads();

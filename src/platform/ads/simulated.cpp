@@ -75,22 +75,6 @@ void record(const char* what, const char* kind) {
 
 }  // namespace
 
-const char* state_name(AdState state) {
-  switch (state) {
-    case AdState::none:
-      return "none";
-    case AdState::loading:
-      return "loading";
-    case AdState::loaded:
-      return "loaded";
-    case AdState::failed:
-      return "failed";
-    case AdState::showing:
-      return "showing";
-  }
-  return "none";
-}
-
 SimulatedAds::SimulatedAds() : rewarded_(std::make_unique<SimRewarded>(*this)) {}
 SimulatedAds::~SimulatedAds() = default;
 
@@ -183,12 +167,14 @@ void SimulatedAds::begin_show(Ad& ad) {
   ad.seconds = 0;
   ad.earned = ad.reward_given = false;
   showing_ = &ad;
+  engine().hold(Hold::advertisement);  // as a phone holds an app under a full-screen one
   record("show ", ad.kind());
 }
 
 void SimulatedAds::grant_reward() {
   Ad& ad = *rewarded_;
   ad.earned = ad.reward_given = true;
+  engine().release(Hold::advertisement);  // watched to its end: the game goes on under the card
   events().add(EventKind::Ad, "rewarded");
   static_cast<SimRewarded&>(ad).RewardedVideo::rewarded.raise();
 }
@@ -198,6 +184,7 @@ void SimulatedAds::close(Ad& ad) {
   ad.reload_after_close = false;
   ad.seconds = 0;
   showing_ = nullptr;
+  engine().release(Hold::advertisement);
   events().add(EventKind::Ad, "closed");
   ad.advert().closed.raise();
 }
@@ -253,6 +240,11 @@ AdState SimulatedAds::interstitial_state() const {
   for (auto it = interstitials_.rbegin(); it != interstitials_.rend(); ++it)
     if (it->use_count() > 1 || it->get() == showing_) return (*it)->state;
   return AdState::none;
+}
+
+std::optional<AdService::Kind> SimulatedAds::showing() const {
+  if (!showing_) return std::nullopt;
+  return showing_->video ? Kind::rewarded : Kind::interstitial;
 }
 
 AdState SimulatedAds::rewarded_state() const {

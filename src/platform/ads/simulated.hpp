@@ -14,9 +14,6 @@
 
 namespace eng {
 
-enum class AdState { none, loading, loaded, failed, showing };
-const char* state_name(AdState state);
-
 class SimulatedAds : public AdService {
  public:
   static constexpr double kLoadSeconds = 1.0;
@@ -36,9 +33,8 @@ class SimulatedAds : public AdService {
   // The driver's `ad fill|fail|reward|close`; throws when there is nothing it applies to.
   void command(const std::string& what);
   // Program start again: nothing made, nothing shown, mode auto.
-  void reset();
-  // At the start of every frame, with the frame's unscaled seconds.
-  void tick(double seconds);
+  void reset() override;
+  void tick(double seconds) override;
 
   struct OnScreen {
     bool rewarded = false;
@@ -51,8 +47,9 @@ class SimulatedAds : public AdService {
   // The player's close button: a rewarded video hands over its earned reward first.
   void close_on_screen();
 
-  AdState interstitial_state() const;  // of the latest interstitial made
-  AdState rewarded_state() const;
+  AdState interstitial_state() const override;
+  AdState rewarded_state() const override;
+  std::optional<Kind> showing() const override;
 
   class Ad;
 

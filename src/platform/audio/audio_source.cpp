@@ -10,6 +10,7 @@ namespace eng {
 namespace {
 Sound* sound = nullptr;
 float global_volume = 1.0f;
+bool paused = false;
 
 std::uint64_t voice_of(const Component& owner) {
   const Handle h = owner.handle();
@@ -19,7 +20,10 @@ std::uint64_t voice_of(const Component& owner) {
 
 void set_sound(Sound* s) {
   sound = s;
-  if (sound) sound->set_volume(global_volume);
+  if (sound) {
+    sound->set_volume(global_volume);
+    sound->set_paused(paused);
+  }
 }
 
 float volume() {
@@ -29,6 +33,15 @@ float volume() {
 void set_volume(float v) {
   global_volume = std::clamp(v, 0.0f, 1.0f);
   if (sound) sound->set_volume(global_volume);
+}
+
+bool sound_paused() {
+  return paused;
+}
+
+void set_sound_paused(bool p) {
+  paused = p;
+  if (sound) sound->set_paused(paused);
 }
 
 void AudioSource::start() {

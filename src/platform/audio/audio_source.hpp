@@ -30,11 +30,16 @@ class Sound {
   virtual void play(std::uint64_t voice, const std::string& clip) = 0;
   virtual void stop(std::uint64_t voice) = 0;
   virtual void set_volume(float volume) = 0;
+  // Paused sound keeps every voice where it was and goes on from there.
+  virtual void set_paused(bool paused) = 0;
 };
 
 void set_sound(Sound* sound);
 // The global volume, 0..1; 0 silences every sound of the game.
 float volume();
 void set_volume(float volume);
+// While the game is held; the volume is kept.
+bool sound_paused();
+void set_sound_paused(bool paused);
 
 }  // namespace eng

@@ -81,7 +81,8 @@ struct Mixer::State {
   float target_volume = 1;
   float volume = 1;    // on its way to target_volume
   bool mixed = false;  // until then a new volume holds from the first sample
-  bool started = false;
+  bool device_started = false;
+  bool paused = false;
 
   void release(std::uint64_t id) {
     for (Voice& voice : voices) {
@@ -119,11 +120,13 @@ struct Mixer::State {
   }
 
   void mix_chunk(float* stereo, std::size_t frames) {
+    const float target = paused ? 0.0f : target_volume;
+    if (paused && volume == 0.0f) return std::fill(stereo, stereo + 2 * frames, 0.0f);
     std::array<float, kChunkFrames> mono{};
     for (Voice& voice : voices)
       if (voice.active) add_voice(voice, mono.data(), frames);
     for (std::size_t i = 0; i < frames; ++i) {
-      volume += std::clamp(target_volume - volume, -kVolumeStep, kVolumeStep);
+      volume += std::clamp(target - volume, -kVolumeStep, kVolumeStep);
       const float out = soft_clip(mono[i] * volume);
       stereo[2 * i] = out;
       stereo[2 * i + 1] = out;
@@ -170,8 +173,8 @@ void Mixer::on_audio(void* state, std::uint8_t* stream, int bytes) {
 }
 
 void Mixer::start() {
-  if (!state_->device || state_->started) return;
-  state_->started = true;
+  if (!state_->device || state_->device_started) return;
+  state_->device_started = true;
   SDL_PauseAudioDevice(state_->device, 0);
 }
 
@@ -211,6 +214,16 @@ void Mixer::set_volume(float volume) {
 float Mixer::volume() const {
   DeviceLock lock(state_->device);
   return state_->target_volume;
+}
+
+void Mixer::set_paused(bool paused) {
+  DeviceLock lock(state_->device);
+  state_->paused = paused;
+}
+
+bool Mixer::paused() const {
+  DeviceLock lock(state_->device);
+  return state_->paused;
 }
 
 void Mixer::mix(std::span<float> stereo) {

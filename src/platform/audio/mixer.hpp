@@ -38,6 +38,9 @@ class Mixer {
   // before the first sample is mixed.
   void set_volume(float volume);
   float volume() const;
+  // Paused, the sound fades out as a volume change does and then every voice stands still.
+  void set_paused(bool paused);
+  bool paused() const;
 
   // Mixes the next frames into interleaved stereo; the device's callback calls this. Without a
   // device nothing advances on its own: a headless run or a test pulls sound here.

@@ -19,6 +19,7 @@ class MixerSound : public Sound {
   void play(std::uint64_t voice, const std::string& clip) override { mixer_.play(voice, clip); }
   void stop(std::uint64_t voice) override { mixer_.stop(voice); }
   void set_volume(float volume) override { mixer_.set_volume(volume); }
+  void set_paused(bool paused) override { mixer_.set_paused(paused); }
   Mixer& mixer() { return mixer_; }
 
  private:

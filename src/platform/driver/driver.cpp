@@ -1,14 +1,19 @@
 #include "platform/driver/driver.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <istream>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
+#include "platform/ads/simulated.hpp"
 #include "platform/core/field_value.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/statics.hpp"
@@ -36,11 +41,41 @@ std::vector<std::string> split(const std::string& line) {
   return words;
 }
 
+// Bad input may be a 20 MB line: quote enough of it to recognise it, and no control bytes.
+constexpr std::size_t kLongestQuote = 200;
+// A stated limit per line, so that a count or duration that does not fit is an error, not a hang.
+constexpr long long kMostFramesWhole = 1'000'000;
+constexpr double kMostFrames = kMostFramesWhole;
+
+std::string excerpt(std::string_view text) {
+  std::size_t cut = std::min(text.size(), kLongestQuote);
+  while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    --cut;  // not inside a UTF-8 letter
+  std::string out = "\"";
+  for (const char c : text.substr(0, cut)) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) {
+      out += c;
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(c));
+    out += escaped;
+  }
+  out += '"';
+  if (cut < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
+
 template <class T>
 bool parse_number(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
+}
+
+// Float fields hold floats: 1e300 would turn into infinity.
+bool fits_float(double value) {
+  return std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
 class Driver {
@@ -69,7 +104,7 @@ class Driver {
         {"dump", &Driver::dump},
         {"screenshot", &Driver::screenshot}};
     const auto it = table.find(command);
-    if (it == table.end()) throw LineError("unknown command \"" + command + "\"");
+    if (it == table.end()) throw LineError("unknown command " + excerpt(command));
     (this->*it->second)(w);
     engine_.apply_pending_load();  // a load asked for between frames takes effect before the next
   }
@@ -77,7 +112,7 @@ class Driver {
  private:
   static void arity(const std::vector<std::string>& w, std::size_t least, std::size_t most) {
     if (w.size() - 1 < least || w.size() - 1 > most)
-      throw LineError("\"" + w[0] + "\" takes " +
+      throw LineError(excerpt(w[0]) + " takes " +
                       (least == most ? std::to_string(least)
                                      : std::to_string(least) + " to " + std::to_string(most)) +
                       " argument" + (most == 1 ? "" : "s"));
@@ -85,12 +120,17 @@ class Driver {
 
   void load(const std::vector<std::string>& w) {
     arity(w, 1, 1);
-    if (!engine_.has_scene(w[1])) throw LineError("unknown scene \"" + w[1] + "\"");
+    if (!engine_.has_scene(w[1])) throw LineError("unknown scene " + excerpt(w[1]));
     engine_.load_now(w[1]);
   }
 
-  void frames(long long count) {
-    for (long long i = 0; i < count; ++i) {
+  // The count comes as a double, so that one too big for an integer is refused before a cast.
+  void frames(double count, const std::string& asked) {
+    if (!(count <= kMostFrames))
+      throw LineError(excerpt(asked) + " is more than " + std::to_string(kMostFramesWhole) +
+                      " frames, the most one line may run");
+    const auto whole = static_cast<long long>(count);
+    for (long long i = 0; i < whole; ++i) {
       if (autoplay_ && hooks_.autoplay) hooks_.autoplay();
       engine_.frame(dt_);
     }
@@ -98,25 +138,25 @@ class Driver {
 
   void frame(const std::vector<std::string>& w) {
     arity(w, 0, 1);
-    long long count = 1;
-    if (w.size() == 2 && (!parse_number(w[1], count) || count < 0))
-      throw LineError("frame count must be a whole number of 0 or more: \"" + w[1] + "\"");
-    frames(count);
+    unsigned long long count = 1;
+    if (w.size() == 2 && !parse_number(w[1], count))
+      throw LineError("frame count must be a whole number of 0 or more: " + excerpt(w[1]));
+    frames(static_cast<double>(count), w.size() == 2 ? w[1] : "1");
   }
 
   void run_seconds(const std::vector<std::string>& w) {
     arity(w, 1, 1);
     double seconds;
     if (!parse_number(w[1], seconds) || !(seconds >= 0))
-      throw LineError("seconds must be a number of 0 or more: \"" + w[1] + "\"");
-    frames(static_cast<long long>(std::ceil(seconds / dt_ - 1e-9)));
+      throw LineError("seconds must be a number of 0 or more: " + excerpt(w[1]));
+    frames(std::ceil(seconds / dt_ - 1e-9), w[1] + " s");
   }
 
   void set_dt(const std::vector<std::string>& w) {
     arity(w, 1, 1);
     double seconds;
     if (!parse_number(w[1], seconds) || !(seconds > 0) || !std::isfinite(seconds))
-      throw LineError("dt must be a positive number of seconds: \"" + w[1] + "\"");
+      throw LineError("dt must be a positive number of seconds: " + excerpt(w[1]));
     dt_ = seconds;
   }
 
@@ -128,28 +168,29 @@ class Driver {
   void press(const std::vector<std::string>& w) {
     arity(w, 1, 1);
     Object* object = engine_.world().find(w[1], true);
-    if (!object) throw LineError("no active object named \"" + w[1] + "\"");
+    if (!object) throw LineError("no active object named " + excerpt(w[1]));
     Button* button = object->find<Button>();
-    if (!button) throw LineError("object \"" + w[1] + "\" has no button");
+    if (!button) throw LineError("object " + excerpt(w[1]) + " has no button");
     // A finger at the middle of the button as a screenshot draws it.
     const UiHit hit = press_on(engine_.world(), *button, kReferenceCanvas);
-    if (!hit.taker) throw LineError("the button of \"" + w[1] + "\" is not on screen");
+    if (!hit.taker) throw LineError("the button of " + excerpt(w[1]) + " is not on screen");
     if (hit.button != button)
-      throw LineError("the button of \"" + w[1] + "\" is covered by \"" + hit.taker->name() + "\"");
+      throw LineError("the button of " + excerpt(w[1]) + " is covered by " +
+                      excerpt(hit.taker->name()));
     input().press(*button);
   }
 
   void call(const std::vector<std::string>& w) {
     arity(w, 2, 3);
     const ClassInfo* info = Registry::get().find(w[1]);
-    if (!info) throw LineError("unknown class \"" + w[1] + "\"");
+    if (!info) throw LineError("unknown class " + excerpt(w[1]));
     const Operation* op = info->operation(w[2]);
-    if (!op) throw LineError("class \"" + w[1] + "\" has no operation \"" + w[2] + "\"");
+    if (!op) throw LineError("class " + excerpt(w[1]) + " has no operation " + excerpt(w[2]));
     int value = 0;
     if (op->takes_int && (w.size() != 4 || !parse_number(w[3], value)))
-      throw LineError("operation \"" + w[2] + "\" takes a whole number");
+      throw LineError("operation " + excerpt(w[2]) + " takes a whole number");
     if (!op->takes_int && w.size() == 4)
-      throw LineError("operation \"" + w[2] + "\" takes no argument");
+      throw LineError("operation " + excerpt(w[2]) + " takes no argument");
     Component* target = first_running(*info);
     if (!target) throw LineError("no enabled " + w[1] + " on an active object");
     guarded(*target, [&] { op->call(*target, value); });
@@ -167,7 +208,7 @@ class Driver {
   void contact(const std::vector<std::string>& w) {
     arity(w, 2, 2);
     Object* object = engine_.world().find(w[1], true);
-    if (!object) throw LineError("no active object named \"" + w[1] + "\"");
+    if (!object) throw LineError("no active object named " + excerpt(w[1]));
     engine_.queue_contact(*object, w[2]);
   }
 
@@ -183,7 +224,7 @@ class Driver {
       }
       case FieldKind::Float: {
         double v;
-        if (parse_number(text, v) && std::isfinite(v)) return v;
+        if (parse_number(text, v) && fits_float(v)) return v;
         break;
       }
       case FieldKind::String:
@@ -194,7 +235,7 @@ class Driver {
         const auto comma = text.find(',');
         double x, y;
         if (comma != std::string::npos && parse_number(text.substr(0, comma), x) &&
-            parse_number(text.substr(comma + 1), y) && std::isfinite(x) && std::isfinite(y))
+            parse_number(text.substr(comma + 1), y) && fits_float(x) && fits_float(y))
           return glm::vec2(static_cast<float>(x), static_cast<float>(y));
         break;
       }
@@ -204,50 +245,50 @@ class Driver {
         if (text == "null") return ObjectName{};
         World& world = engine_.world();
         Object* o = kind == FieldKind::Prefab ? world.find_template(text) : world.find(text, false);
-        if (!o) throw LineError("no object named \"" + text + "\"");
+        if (!o) throw LineError("no object named " + excerpt(text));
         return ObjectName{o};
       }
     }
-    throw LineError("bad value \"" + text + "\": expected " + kind_name(kind));
+    throw LineError("bad value " + excerpt(text) + ": expected " + kind_name(kind));
   }
 
   void set(const std::vector<std::string>& w) {
     if (w.size() == 3) return set_static(w[1], w[2]);
     arity(w, 4, 4);
     Object* object = engine_.world().find(w[1], false);
-    if (!object) throw LineError("no object named \"" + w[1] + "\"");
+    if (!object) throw LineError("no object named " + excerpt(w[1]));
     const ClassInfo* info = Registry::get().find(w[2]);
-    if (!info) throw LineError("unknown class \"" + w[2] + "\"");
+    if (!info) throw LineError("unknown class " + excerpt(w[2]));
     Component* c = object->find(*info);
-    if (!c) throw LineError("object \"" + w[1] + "\" has no " + w[2]);
+    if (!c) throw LineError("object " + excerpt(w[1]) + " has no " + excerpt(w[2]));
     const FieldInfo* field = info->field(w[3]);
-    if (!field) throw LineError("class \"" + w[2] + "\" has no field \"" + w[3] + "\"");
+    if (!field) throw LineError("class " + excerpt(w[2]) + " has no field " + excerpt(w[3]));
     if (std::string wrong = assign(*c, *field, parse_value(field->kind, w[4])); !wrong.empty())
-      throw LineError("field \"" + w[3] + "\": " + wrong);
+      throw LineError("field " + excerpt(w[3]) + ": " + wrong);
     c->fields_changed();
   }
 
   void set_static(const std::string& name, const std::string& text) {
     const StaticInfo* s = Statics::get().find(name);
-    if (!s) throw LineError("unknown static \"" + name + "\"");
+    if (!s) throw LineError("unknown static " + excerpt(name));
     const Slot slot{s->address, s->kind, s->find_on, s->target};
     if (std::string wrong = eng::assign(slot, parse_value(s->kind, text)); !wrong.empty())
-      throw LineError("static \"" + name + "\": " + wrong);
+      throw LineError("static " + excerpt(name) + ": " + wrong);
   }
 
   void store_key(const std::vector<std::string>& w) {
     arity(w, 2, 2);
     const KeyEntry* key = find_key(w[1]);
-    if (!key) throw LineError("unknown store key \"" + w[1] + "\"");
+    if (!key) throw LineError("unknown store key " + excerpt(w[1]));
     if (key->is_int) {
       std::int32_t v;
-      if (!parse_number(w[2], v)) throw LineError("key \"" + w[1] + "\" holds a whole number");
-      engine_.store().set_value(w[1], v);
+      if (!parse_number(w[2], v)) throw LineError("key " + excerpt(w[1]) + " holds a whole number");
+      engine_.store().set(Key<std::int32_t>{w[1]}, v);
     } else {
       float v;
       if (!parse_number(w[2], v) || !std::isfinite(v))
-        throw LineError("key \"" + w[1] + "\" holds a number");
-      engine_.store().set_value(w[1], v);
+        throw LineError("key " + excerpt(w[1]) + " holds a number");
+      engine_.store().set(Key<float>{w[1]}, v);
     }
   }
 
@@ -255,14 +296,21 @@ class Driver {
     arity(w, 1, 1);
     if (w[1] != "auto" && w[1] != "manual" && w[1] != "fail")
       throw LineError("ads takes auto, manual or fail");
-    engine_.set_ads_mode(w[1]);
+    simulation().set_mode(w[1]);
   }
 
   void ad(const std::vector<std::string>& w) {
     arity(w, 1, 1);
     if (w[1] != "fill" && w[1] != "fail" && w[1] != "reward" && w[1] != "close")
       throw LineError("ad takes fill, fail, reward or close");
-    engine_.ad_command(w[1]);
+    simulation().command(w[1]);
+  }
+
+  // The driver's advertising commands steer the simulation.
+  SimulatedAds& simulation() {
+    auto* simulated = dynamic_cast<SimulatedAds*>(&engine_.ads());
+    if (!simulated) throw LineError("the advertising service is not the simulation");
+    return *simulated;
   }
 
   void autoplay(const std::vector<std::string>& w) {
@@ -310,6 +358,10 @@ int run_script(Engine& engine, std::istream& script, std::ostream& out, std::ost
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto words = split(line);
     if (words.empty() || words[0].starts_with('#')) continue;
+    if (line.find('\0') != std::string::npos) {
+      err << "error: line " << number << ": a NUL byte in " << excerpt(line) << '\n';
+      return 2;
+    }
     if (words[0] == "quit") break;
     try {
       driver.run(words);

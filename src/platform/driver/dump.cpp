@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ads/simulated.hpp"
+#include "platform/ads/ads.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/statics.hpp"
 #include "platform/engine.hpp"
@@ -135,20 +135,25 @@ Json event_json(const Event& e) {
 
 Json store_json(const Store& store) {
   Json j = Json::object();
+  // The keys come sorted and unique: appended as they are, since operator[] searches the
+  // ordered object's list and would make the dump quadratic in the keys.
+  auto& rows =
+      static_cast<std::vector<std::pair<const std::string, Json>>&>(j.get_ref<Json::object_t&>());
+  rows.reserve(store.values().size());
   for (const auto& [key, value] : store.values()) {
     if (const auto* i = std::get_if<std::int32_t>(&value))
-      j[key] = *i;
+      rows.emplace_back(key, *i);
     else
-      j[key] = number(std::get<float>(value));
+      rows.emplace_back(key, number(std::get<float>(value)));
   }
   return j;
 }
 
-Json ads_json(const SimulatedAds& ads) {
-  const auto shown = ads.on_screen();
+Json ads_json(const AdService& ads) {
+  const auto shown = ads.showing();
   return {{"interstitial", state_name(ads.interstitial_state())},
           {"rewarded", state_name(ads.rewarded_state())},
-          {"showing", shown ? Json(shown->rewarded ? "rewarded" : "interstitial") : Json(nullptr)}};
+          {"showing", shown ? Json(kind_name(*shown)) : Json(nullptr)}};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include <toml++/toml.h>
 
@@ -301,8 +302,12 @@ std::filesystem::path SceneLibrary::file_of(const std::string& scene) const {
 }
 
 bool SceneLibrary::exists(const std::string& scene) const {
-  if (scene.empty() || scene.find('/') != std::string::npos || scene.starts_with('.')) return false;
-  return cache_.contains(scene) || std::filesystem::is_regular_file(file_of(scene));
+  if (scene.empty() || scene.find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
+      scene.starts_with('.'))
+    return false;
+  std::error_code too_long_or_unreadable;
+  return cache_.contains(scene) ||
+         std::filesystem::is_regular_file(file_of(scene), too_long_or_unreadable);
 }
 
 const SceneDesc& SceneLibrary::get(const std::string& scene) {

@@ -106,8 +106,8 @@ FileCheck check_store_file(const std::filesystem::path& file) {
   const std::optional<std::string> text = read_item(item_of(file));
   if (!text) return {};
   std::optional<StoreValues> values = parse_store_json(*text);
-  if (!values) return {false, "does not hold the game's store", {}};
-  return {true, "", std::move(*values)};
+  if (!values) return {false, "does not hold the game's store", {}, {}};
+  return {true, "", std::move(*values), {}};
 }
 
 std::filesystem::path move_aside(const std::filesystem::path& file) {
@@ -127,6 +127,26 @@ std::filesystem::path move_aside(const std::filesystem::path& file) {
 BrowserStorage::BrowserStorage(const std::filesystem::path& file) : item_(item_of(file)) {
   if (FileCheck check = check_store_file(file); check.usable) held_ = std::move(check.values);
 }
+
+void BrowserStorage::forget(const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) held_.erase(key);
+}
+
+std::filesystem::path copy_aside(const std::filesystem::path& file) {
+  const std::optional<std::string> text = read_item(item_of(file));
+  const std::string base = file.string() + ".bad-values-" + local_time_stamp();
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    const std::string copy = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+    if (read_item(item_of(copy))) continue;
+    write_item(item_of(copy), text ? text->c_str() : "");
+    return copy;
+  }
+  throw StoreError("store: cannot find a free name to copy " + item_of(file) + " aside");
+}
+
+// Two tabs share one storage: the page settles which one owns it (web/store-owner.js).
+OwnerLock::OwnerLock(const std::filesystem::path&, bool) {}
+OwnerLock::~OwnerLock() = default;
 
 void BrowserStorage::write(const StoreValues& changes) {
   StoreValues next = held_;

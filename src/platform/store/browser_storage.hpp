@@ -5,6 +5,7 @@
 // killed browser (web/store-copy.js).
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/store/store.hpp"
 
@@ -15,7 +16,9 @@ class BrowserStorage {
   explicit BrowserStorage(const std::filesystem::path& file);
   // Every key the item holds, with the changes over them, in one write.
   void write(const StoreValues& changes);
-  void skip_checkpoint_on_close() {}  // nothing is left half done in the browser
+  void skip_checkpoint_on_close() {}           // nothing is left half done in the browser
+  bool still_at_path() const { return true; }  // the item is rewritten whole at every write
+  void forget(const std::vector<std::string>& keys);
 
  private:
   std::string item_;

@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -12,6 +16,7 @@
 #include <ctime>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -30,7 +35,8 @@ constexpr std::string_view kTableSql =
     "CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, "
     "value NOT NULL CHECK (typeof(value) IN ('integer', 'real'))) WITHOUT ROWID";
 constexpr std::int64_t kApplicationId = 0x53757A6C;  // "Suzl"
-constexpr int kBusyTimeoutMs = 250;  // another process holding the file; the changes wait
+// Another connection writing, checkpointing or closing: every connection waits as long.
+constexpr int kBusyTimeoutMs = 2000;
 constexpr std::array<const char*, 3> kCompanions{"-wal", "-shm", "-journal"};
 
 // Thrown inside the check when the file itself is at fault, as opposed to the situation.
@@ -41,6 +47,32 @@ struct Unusable {
 bool is_damage(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+bool disk_full(sqlite3* db, int code, const std::filesystem::path& file) {
+  if ((code & 0xff) == SQLITE_FULL || (db && sqlite3_system_errno(db) == ENOSPC)) return true;
+  // SQLite reports a failed growth of its -shm file as a mere I/O error.
+  struct statvfs disk {};
+  return (code & 0xff) == SQLITE_IOERR && statvfs(folder_of(file).c_str(), &disk) == 0 &&
+         disk.f_bavail == 0;
+}
+
+// SQLite's words, or where the disk is full when it is.
+std::string what_went_wrong(sqlite3* db, int code, const std::filesystem::path& file) {
+  if (disk_full(db, code, file)) return "the disk holding " + folder_of(file).string() + " is full";
+  return db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+}
+
+SqliteDb open_connection(const std::filesystem::path& file, int flags, int& code) {
+  sqlite3* db = nullptr;
+  code = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+  SqliteDb owned(db);
+  if (db) sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return owned;
 }
 
 std::string text_column(sqlite3_stmt* statement, int column) {
@@ -58,11 +90,12 @@ std::filesystem::path with_suffix(const std::filesystem::path& file, std::string
 class Reader {
  public:
   explicit Reader(const std::filesystem::path& file) : path_(file) {
-    sqlite3* db = nullptr;
-    const int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    db_.reset(db);
+    int code = SQLITE_OK;
+    db_ = open_connection(file, SQLITE_OPEN_READONLY, code);
     if (code != SQLITE_OK) refuse(code, "open");
   }
+
+  sqlite3* db() const { return db_.get(); }
 
   SqliteStatement prepare(const char* sql) {
     sqlite3_stmt* statement = nullptr;
@@ -80,7 +113,7 @@ class Reader {
 
  private:
   [[noreturn]] void refuse(int code, const char* doing) {
-    const std::string words = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code);
+    const std::string words = what_went_wrong(db_.get(), code, path_);
     if (is_damage(code)) throw Unusable{"is not a readable SQLite database (" + words + ")"};
     throw StoreError("store: cannot " + std::string(doing) + " " + path_.string() + ": " + words);
   }
@@ -117,29 +150,37 @@ bool holds_our_table(Reader& reader) {
   throw Unusable{"is another program's SQLite database (it holds: " + listed + ")"};
 }
 
-StoreValue loaded_value(sqlite3_stmt* row, const std::string& key) {
-  if (sqlite3_column_type(row, 1) == SQLITE_INTEGER) {
+// The row's value, or why it is no 32-bit number.
+std::variant<StoreValue, std::string> loaded_value(sqlite3_stmt* row) {
+  const int type = sqlite3_column_type(row, 1);
+  if (type == SQLITE_INTEGER) {
     const std::int64_t number = sqlite3_column_int64(row, 1);
     if (number >= std::numeric_limits<std::int32_t>::min() &&
         number <= std::numeric_limits<std::int32_t>::max()) {
       return static_cast<std::int32_t>(number);
     }
-  } else if (sqlite3_column_type(row, 1) == SQLITE_FLOAT) {
-    const double number = sqlite3_column_double(row, 1);
-    if (std::isinf(number) || std::fabs(number) <= std::numeric_limits<float>::max()) {
-      return static_cast<float>(number);
-    }
+    return "is beyond a 32-bit whole number";
   }
-  throw Unusable{"holds \"" + key + "\" = " + text_column(row, 1) + ", which is no 32-bit number"};
+  if (type == SQLITE_FLOAT) {
+    const double number = sqlite3_column_double(row, 1);
+    if (std::fabs(number) <= std::numeric_limits<float>::max()) return static_cast<float>(number);
+    return std::isnan(number) ? "is not a number" : "is beyond a 32-bit float";
+  }
+  return type == SQLITE_NULL ? "is empty" : "is no number";
 }
 
-StoreValues load_values(Reader& reader) {
+StoreValues load_values(Reader& reader, std::vector<BadValue>& bad) {
   SqliteStatement rows = reader.prepare("SELECT key, value FROM store");
   StoreValues values;
   while (reader.next_row(rows.get())) {
     std::string key = text_column(rows.get(), 0);
-    StoreValue value = loaded_value(rows.get(), key);
-    values.emplace(std::move(key), value);
+    auto value = loaded_value(rows.get());
+    if (auto* why = std::get_if<std::string>(&value)) {
+      bad.push_back(
+          {key, "\"" + key + "\" = " + text_column(rows.get(), 1).substr(0, 40) + " " + *why});
+    } else {
+      values.emplace_hint(values.end(), std::move(key), std::get<StoreValue>(value));
+    }
   }
   return values;
 }
@@ -178,12 +219,58 @@ bool free_for_aside(const std::filesystem::path& aside) {
   return true;
 }
 
+// "<file><kind>YYYYMMDD-HHMMSS", then -2, -3 ...: the first name free for the file and its
+// companions.
+std::filesystem::path free_name(const std::filesystem::path& file, std::string_view kind) {
+  const std::string base = file.native() + std::string(kind) + local_time_stamp();
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    std::filesystem::path aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+    if (free_for_aside(aside)) return aside;
+  }
+  throw StoreError("store: cannot find a free name to keep " + file.string() + " aside");
+}
+
+// The file and the companions that exist, the file last.
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> set_to_move(
+    const std::filesystem::path& file, const std::filesystem::path& aside) {
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moves;
+  for (const char* companion : kCompanions) {
+    if (occupied(with_suffix(file, companion)))
+      moves.emplace_back(with_suffix(file, companion), with_suffix(aside, companion));
+  }
+  if (occupied(file)) moves.emplace_back(file, aside);
+  return moves;
+}
+
+// Every new name is linked before any old one goes, and the file goes last: a kill at any moment
+// leaves the whole set under the new names, and never a log without its file under the old ones
+// (SQLite deletes such a log).
+bool link_aside(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& set) {
+  for (const auto& [from, to] : set) {
+    if (link(from.c_str(), to.c_str()) == 0) continue;
+    if (errno == EEXIST) throw StoreError("store: " + to.string() + " appeared while moving");
+    if (&from == &set.front().first) return false;  // no hard links here: renames instead
+    throw StoreError("store: cannot link " + from.string() + " to " + to.string() + ": " +
+                     std::strerror(errno));
+  }
+  for (const auto& [from, to] : set) {
+    if (unlink(from.c_str()) != 0)
+      throw StoreError("store: cannot remove " + from.string() + ": " + std::strerror(errno));
+  }
+  return true;
+}
+
 }  // namespace
 
 FileCheck check_store_file(const std::filesystem::path& file) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(file, error);
-  if (status.type() == std::filesystem::file_type::not_found) return {};
+  if (status.type() == std::filesystem::file_type::not_found) {
+    std::error_code no_log;
+    if (std::filesystem::file_size(with_suffix(file, "-wal"), no_log) > 0 && !no_log)
+      return {false, "is missing but its -wal log is there, which may hold saved changes", {}, {}};
+    return {};
+  }
   if (error) throw StoreError("store: cannot look at " + file.string() + ": " + error.message());
   if (status.type() != std::filesystem::file_type::regular) {
     throw StoreError("store: " + file.string() + " is not a regular file");
@@ -192,36 +279,92 @@ FileCheck check_store_file(const std::filesystem::path& file) {
     Reader reader(file);
     check_integrity(reader);
     if (!holds_our_table(reader)) return {};
-    return {true, "", load_values(reader)};
+    FileCheck check;
+    check.values = load_values(reader, check.bad_values);
+    return check;
   } catch (const Unusable& unusable) {
-    return {false, unusable.problem, {}};
+    return {false, unusable.problem, {}, {}};
   }
 }
 
 std::filesystem::path move_aside(const std::filesystem::path& file) {
-  const std::string base = file.native() + ".damaged-" + local_time_stamp();
-  for (int attempt = 1; attempt <= 1000; ++attempt) {
-    const std::filesystem::path aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-    if (!free_for_aside(aside) || !rename_without_replacing(file, aside)) continue;
-    for (const char* companion : kCompanions) {
-      const std::filesystem::path from = with_suffix(file, companion);
-      if (occupied(from) && !rename_without_replacing(from, with_suffix(aside, companion))) {
-        throw StoreError("store: moved " + file.string() + " to " + aside.string() +
-                         " but something took the name for its " + companion + " file");
-      }
-    }
-    return aside;
+  const std::filesystem::path aside = free_name(file, ".damaged-");
+  const auto set = set_to_move(file, aside);
+  if (link_aside(set)) return aside;
+  for (const auto& [from, to] : set) {
+    if (!rename_without_replacing(from, to))
+      throw StoreError("store: " + to.string() + " appeared while moving");
   }
-  throw StoreError("store: cannot find a free name to move " + file.string() + " aside");
+  return aside;
+}
+
+std::filesystem::path copy_aside(const std::filesystem::path& file) {
+  const std::filesystem::path copy = free_name(file, ".bad-values-");
+  Reader reader(file);
+  // One consistent copy, with whatever the log holds.
+  SqliteStatement vacuum = reader.prepare("VACUUM INTO ?1");
+  sqlite3_bind_text(vacuum.get(), 1, copy.c_str(), -1, SQLITE_STATIC);
+  if (sqlite3_step(vacuum.get()) != SQLITE_DONE) {
+    throw StoreError("store: cannot copy " + file.string() + " to " + copy.string() + ": " +
+                     what_went_wrong(reader.db(), sqlite3_errcode(reader.db()), copy));
+  }
+  return copy;
+}
+
+OwnerLock::OwnerLock(const std::filesystem::path& file, bool wait)
+    : path_(file.native() + ".lock") {
+  for (;;) {
+    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0)
+      throw StoreError("store: cannot lock " + path_.string() + ": " + std::strerror(errno));
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK) fail_to_lock();
+      if (!wait) throw StoreInUse(in_use_message(file) + "; close it first, or start with --wait");
+      std::fprintf(stderr, "%s; waiting for it to close\n", in_use_message(file).c_str());
+      if (flock(fd_, LOCK_EX) != 0) fail_to_lock();
+    }
+    // The last owner removes the lock file as it leaves: a lock on a removed one holds nothing.
+    struct stat held {
+    }, named{};
+    if (fstat(fd_, &held) == 0 && stat(path_.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev)
+      break;
+    close(fd_);
+  }
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd_, 0) != 0 || pwrite(fd_, pid.data(), pid.size(), 0) < 0) {
+    // The number is only for the message of the next one to come.
+  }
+}
+
+OwnerLock::~OwnerLock() {
+  unlink(path_.c_str());
+  close(fd_);
+}
+
+std::string OwnerLock::in_use_message(const std::filesystem::path& file) const {
+  std::array<char, 32> pid{};
+  const ssize_t got = pread(fd_, pid.data(), pid.size() - 1, 0);
+  std::string owner = got > 0 ? std::string(pid.data(), static_cast<std::size_t>(got)) : "";
+  while (!owner.empty() && owner.back() == '\n') owner.pop_back();
+  return "store: " + file.string() + " is in use by another game" +
+         (owner.empty() ? "" : " (process " + owner + ")");
+}
+
+void OwnerLock::fail_to_lock() {
+  const std::string why = std::strerror(errno);
+  close(fd_);
+  throw StoreError("store: cannot lock " + path_.string() + ": " + why);
 }
 
 SqliteFile::SqliteFile(const std::filesystem::path& file) : path_(file) {
-  sqlite3* db = nullptr;
-  const int code = sqlite3_open_v2(
-      file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  db_.reset(db);
-  if (code != SQLITE_OK) fail("open");
-  sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+  int code = SQLITE_OK;
+  db_ =
+      open_connection(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, code);
+  if (code != SQLITE_OK) fail("open", code);
+  // SQLite falls back to reading a file it may not write; then nothing would ever be saved.
+  if (sqlite3_db_readonly(db_.get(), "main") == 1)
+    throw StoreError("store: " + path_.string() + " is read-only, so the game could save nothing");
   run("PRAGMA journal_mode = WAL", "switch to WAL");
   run("PRAGMA synchronous = NORMAL", "set up");
   create_table_if_missing();
@@ -231,6 +374,25 @@ SqliteFile::SqliteFile(const std::filesystem::path& file) : path_(file) {
       "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
   commit_ = prepare("COMMIT");
   rollback_ = prepare("ROLLBACK");
+  struct stat named {};
+  if (stat(path_.c_str(), &named) == 0) identity_ = {named.st_dev, named.st_ino};
+}
+
+bool SqliteFile::still_at_path() const {
+  struct stat named {};
+  return stat(path_.c_str(), &named) == 0 &&
+         identity_ == std::pair<std::uint64_t, std::uint64_t>{named.st_dev, named.st_ino};
+}
+
+void SqliteFile::forget(const std::vector<std::string>& keys) {
+  if (keys.empty()) return;
+  SqliteStatement remove = prepare("DELETE FROM store WHERE key = ?1");
+  step(begin_.get(), "start cleaning");
+  for (const std::string& key : keys) {
+    sqlite3_bind_text(remove.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    step(remove.get(), "clean");
+  }
+  step(commit_.get(), "finish cleaning");
 }
 
 SqliteFile::~SqliteFile() = default;
@@ -263,40 +425,44 @@ void SqliteFile::skip_checkpoint_on_close() {
 }
 
 void SqliteFile::run(const char* sql, const char* doing) {
-  if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(doing);
+  if (const int code = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
+    fail(doing, code);
 }
 
 SqliteStatement SqliteFile::prepare(const char* sql) {
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db_.get(), sql, -1, &statement, nullptr) != SQLITE_OK) fail("prepare");
+  if (const int code = sqlite3_prepare_v2(db_.get(), sql, -1, &statement, nullptr);
+      code != SQLITE_OK)
+    fail("prepare", code);
   return SqliteStatement(statement);
 }
 
 void SqliteFile::step(sqlite3_stmt* statement, const char* doing) {
   const int code = sqlite3_step(statement);
   if (code != SQLITE_DONE && code != SQLITE_ROW) {
-    const std::string words = sqlite3_errmsg(db_.get());
+    const std::string words = what_went_wrong(db_.get(), code, path_);
     sqlite3_reset(statement);
     throw StoreError("store: cannot " + std::string(doing) + " " + path_.string() + ": " + words);
   }
   sqlite3_reset(statement);
 }
 
-void SqliteFile::fail(const char* doing) {
+void SqliteFile::fail(const char* doing, int code) {
   throw StoreError("store: cannot " + std::string(doing) + " " + path_.string() + ": " +
-                   sqlite3_errmsg(db_.get()));
+                   what_went_wrong(db_.get(), code, path_));
 }
 
 void SqliteFile::create_table_if_missing() {
   SqliteStatement lookup = prepare("SELECT 1 FROM sqlite_schema WHERE name = 'store'");
   const int code = sqlite3_step(lookup.get());
   if (code == SQLITE_ROW) return;
-  if (code != SQLITE_DONE) fail("read");
+  if (code != SQLITE_DONE) fail("read", code);
   const std::string create = "BEGIN IMMEDIATE; " + std::string(kTableSql) +
                              "; PRAGMA application_id = " + std::to_string(kApplicationId) +
                              "; COMMIT";
-  if (sqlite3_exec(db_.get(), create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    const std::string words = sqlite3_errmsg(db_.get());
+  if (const int failed = sqlite3_exec(db_.get(), create.c_str(), nullptr, nullptr, nullptr);
+      failed != SQLITE_OK) {
+    const std::string words = what_went_wrong(db_.get(), failed, path_);
     sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     throw StoreError("store: cannot set up " + path_.string() + ": " + words);
   }

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/store/store_file.hpp"
 
@@ -70,7 +73,11 @@ void merge_newer(StoreValues& older, StoreValues&& newer) {
 // up while it writes go in together, as one transaction.
 class Store::Writer {
  public:
-  explicit Writer(const std::filesystem::path& file) : file_(file) {
+  // Rows of `bad_keys` leave the file before anything else happens to it.
+  Writer(const std::filesystem::path& file, StoreValues everything,
+         const std::vector<std::string>& bad_keys)
+      : path_(file), file_(std::in_place, file), everything_(std::move(everything)) {
+    file_->forget(bad_keys);
 #if SUZUL_STORE_THREADS
     thread_ = std::thread([this] { run(); });
 #endif
@@ -109,15 +116,20 @@ class Store::Writer {
 
   void close_as_if_killed() {
     finish();
-    file_.skip_checkpoint_on_close();
+    if (file_) file_->skip_checkpoint_on_close();
   }
 
-  std::optional<std::string> take_refusal() {
+  // What the writing side has to say: a refusal (the changes wait) or other news.
+  struct Report {
+    std::string text;
+    bool refused;
+  };
+  std::optional<Report> take_report() {
 #if SUZUL_STORE_THREADS
     std::lock_guard lock(mutex_);
 #endif
-    if (refusal_.empty()) return std::nullopt;
-    return std::exchange(refusal_, {});
+    if (report_.text.empty()) return std::nullopt;
+    return std::exchange(report_, {});
   }
 
  private:
@@ -125,14 +137,35 @@ class Store::Writer {
   void write(StoreValues changes) {
     merge_newer(refused_, std::move(changes));
     try {
-      file_.write(refused_);
+      if (!file_ || !file_->still_at_path()) start_a_new_file();
+      file_->write(refused_);
+      for (auto& [key, value] : refused_) everything_.insert_or_assign(key, value);
       refused_.clear();
     } catch (const StoreError& error) {
-#if SUZUL_STORE_THREADS
-      std::lock_guard lock(mutex_);
-#endif
-      refusal_ = error.what();
+      say({error.what(), true});
     }
+  }
+
+  // Writes into a file that someone removed or renamed would be lost at the next start.
+  void start_a_new_file() {
+    file_.reset();  // the old file gets what its log holds
+    std::string aside;
+    if (std::error_code ignored; std::filesystem::exists(path_, ignored))
+      aside = "; moved what took its place to " + move_aside(path_).string();
+    file_.emplace(path_);
+    file_->write(everything_);
+    say({"store: " + path_.string() +
+             " was removed or renamed while the game ran; wrote the whole store to a new file "
+             "there" +
+             aside,
+         false});
+  }
+
+  void say(Report report) {
+#if SUZUL_STORE_THREADS
+    std::lock_guard lock(mutex_);
+#endif
+    if (report_.text.empty() || report.refused) report_ = std::move(report);
   }
 
 #if SUZUL_STORE_THREADS
@@ -149,12 +182,14 @@ class Store::Writer {
   }
 #endif
 
-  StoreFile file_;
-  StoreValues refused_;  // only the writing side touches it
-  std::string refusal_;
+  std::filesystem::path path_;
+  std::optional<StoreFile> file_;  // empty while a new one could not be made
+  StoreValues everything_;         // what the file holds, for a new one
+  StoreValues refused_;            // only the writing side touches it
+  Report report_;
   bool finished_ = false;
 #if SUZUL_STORE_THREADS
-  std::mutex mutex_;  // guards queued_, stopping_ and refusal_
+  std::mutex mutex_;  // guards queued_, stopping_ and report_
   std::condition_variable wake_;
   StoreValues queued_;
   bool stopping_ = false;
@@ -162,23 +197,44 @@ class Store::Writer {
 #endif
 };
 
-Store::Store(const std::filesystem::path& file) : path_(file) {
+namespace {
+
+std::string bad_values_notice(const std::filesystem::path& file, const FileCheck& check) {
+  std::string listed;
+  for (const BadValue& bad : check.bad_values) listed += (listed.empty() ? "" : ", ") + bad.problem;
+  return "store: " + file.string() + " holds " + listed + "; read as missing, and kept a copy of " +
+         "the file as " + copy_aside(file).string();
+}
+
+std::vector<std::string> keys_of(const std::vector<BadValue>& bad) {
+  std::vector<std::string> keys;
+  for (const BadValue& value : bad) keys.push_back(value.key);
+  return keys;
+}
+
+}  // namespace
+
+Store::Store(const std::filesystem::path& file, bool wait_for_owner)
+    : path_(file), lock_(std::make_unique<OwnerLock>(file, wait_for_owner)) {
   FileCheck check = check_store_file(file);
   if (!check.usable) {
     const std::filesystem::path aside = move_aside(file);
     notice_ = "store: " + file.string() + " " + check.problem + "; moved it to " + aside.string() +
               " and started empty";
   }
+  if (!check.bad_values.empty()) notice_ = bad_values_notice(file, check);
   values_ = std::move(check.values);
-  writer_ = std::make_unique<Writer>(file);
+  // Only once the copy is safe, so that the next start is clean.
+  writer_ = std::make_unique<Writer>(file, values_, keys_of(check.bad_values));
 }
 
 Store::~Store() {
   if (!writer_) return;
   hand_off();
   writer_->finish();
-  if (auto refusal = writer_->take_refusal()) {
-    std::fprintf(stderr, "%s; the last changes are lost\n", refusal->c_str());
+  if (auto report = writer_->take_report()) {
+    std::fprintf(stderr, "%s%s\n", report->text.c_str(),
+                 report->refused ? "; the last changes are lost" : "");
   }
 }
 
@@ -198,7 +254,7 @@ std::optional<StoreValue> Store::find(std::string_view name) const {
   return found->second;
 }
 
-void Store::set_value(std::string_view name, StoreValue value) {
+void Store::write(std::string_view name, StoreValue value, bool typed) {
   if (const auto* number = std::get_if<float>(&value); number && std::isnan(*number)) {
     throw StoreError("store: \"" + std::string(name) + "\" cannot be set to NaN");
   }
@@ -208,7 +264,7 @@ void Store::set_value(std::string_view name, StoreValue value) {
     put(unsaved_, name, value);
     return;
   }
-  const StoreValue converted = in_type_of(held->second, value);
+  const StoreValue converted = typed ? value : in_type_of(held->second, value);
   if (converted == held->second) return;
   held->second = converted;
   put(unsaved_, name, converted);
@@ -244,8 +300,10 @@ void Store::hand_off() {
 
 void Store::throw_refused_write() {
   if (!writer_) return;
-  if (auto refusal = writer_->take_refusal()) {
-    throw StoreError(*refusal + "; the changes are kept and go again with the next ones");
+  if (auto report = writer_->take_report()) {
+    throw StoreError(report->text + (report->refused
+                                         ? "; the changes are kept and go again with the next ones"
+                                         : ""));
   }
 }
 

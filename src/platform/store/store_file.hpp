@@ -3,16 +3,24 @@
 // desktop, the browser's own storage in the browser build. Both offer the same few calls.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/store/store.hpp"
 
 namespace eng {
 
+// A row whose value no game could have written: read as missing.
+struct BadValue {
+  std::string key;
+  std::string problem;  // the key, its value and what is wrong with it, as a phrase
+};
+
 // What an existing file holds, learned without changing a byte of it.
 struct FileCheck {
   bool usable = true;
   std::string problem;  // for an unusable file: what is wrong with it, as a phrase
-  StoreValues values;   // for a usable file: everything in it
+  StoreValues values;   // for a usable file: every good value in it
+  std::vector<BadValue> bad_values;
 };
 
 // A missing or empty file is usable and empty. Throws StoreError when the file cannot be read at
@@ -25,6 +33,27 @@ std::string local_time_stamp();
 // Renames the file and its companions to "<file>.damaged-YYYYMMDD-HHMMSS" (then -2, -3 ...),
 // never over an existing file. Returns the new name; throws StoreError when it cannot.
 std::filesystem::path move_aside(const std::filesystem::path& file);
+
+// Copies the file as it stands to "<file>.bad-values-YYYYMMDD-HHMMSS" (then -2, -3 ...), for
+// recovering what it held. Returns the new name; throws StoreError when it cannot.
+std::filesystem::path copy_aside(const std::filesystem::path& file);
+
+// One owner per store at a time, across processes, held while it lives. Throws StoreInUse when
+// another holds it and `wait` is false; with `wait` it says so on stderr and waits.
+class OwnerLock {
+ public:
+  OwnerLock(const std::filesystem::path& file, bool wait);
+  ~OwnerLock();
+  OwnerLock(const OwnerLock&) = delete;
+  OwnerLock& operator=(const OwnerLock&) = delete;
+
+ private:
+  std::string in_use_message(const std::filesystem::path& file) const;
+  [[noreturn]] void fail_to_lock();
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
 
 }  // namespace eng
 

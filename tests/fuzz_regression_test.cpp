@@ -1,0 +1,37 @@
+// Every input that once failed a fuzz target, replayed under the ordinary sanitizers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "../fuzz/targets.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void replay(const char* folder, void (*target)(const std::uint8_t*, std::size_t)) {
+  const fs::path inputs = fs::path(SUZUL_TEST_DIR) / ".." / "fuzz" / "regressions" / folder;
+  if (!fs::is_directory(inputs)) return;
+  for (const auto& entry : fs::directory_iterator(inputs)) {
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    target(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  }
+}
+
+TEST(FuzzRegressions, SceneReader) {
+  replay("scene", fuzz::scene_reader);
+}
+TEST(FuzzRegressions, DriverScript) {
+  replay("driver", fuzz::driver_script);
+}
+TEST(FuzzRegressions, StoreReader) {
+  replay("store", fuzz::store_reader);
+}
+
+}  // namespace
