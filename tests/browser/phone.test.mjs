@@ -315,26 +315,32 @@ test('the game on a phone', async (t) => {
     });
 
     await t.test('a write the browser refuses reaches the console as an error, once a second at most', async () => {
-      await page.goto(server.url + 'seed');  // a page of the game's origin that does not run it
-      await page.evaluate(() => {
-        for (const k of Object.keys(localStorage)) localStorage.removeItem(k);
-        let i = 0;  // full to the last byte: the game's store no longer fits
-        for (const size of [1 << 20, 1 << 14, 1024, 64, 8, 1]) {
-          const junk = 'x'.repeat(size);
-          try { for (;;) localStorage.setItem('junk' + i++, junk); } catch { /* full at this size */ }
-        }
-      });
-      const errors = [];
-      const listen = (m) => { if (m.type() === 'error') errors.push(m.text()); };
-      page.on('console', listen);
-      await page.goto(server.url);
-      await menu(page);
-      await page.waitForTimeout(2500);
-      page.off('console', listen);
-      await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.startsWith('junk')) localStorage.removeItem(k); });
-      assert.ok(errors.length >= 1, 'the refusal is told');
-      assert.match(errors[0], /^suzul: error: store: the browser refused to keep /);
-      assert.ok(errors.length <= 4, `once a second at most: ${errors.join(' | ')}`);
+      // A browser of its own: its storage filled to the last byte, so the game's store no longer fits.
+      const own = fs.mkdtempSync(path.join(os.tmpdir(), 'suzul-full-'));
+      const full = await launch(own);
+      try {
+        const tab = full.pages()[0] || await full.newPage();
+        await tab.goto(server.url + 'seed');  // a page of the game's origin that does not run it
+        await tab.evaluate(() => {
+          localStorage.clear();
+          let i = 0;
+          for (const size of [1 << 20, 1 << 14, 1024, 64, 8, 1]) {
+            const junk = 'x'.repeat(size);
+            try { for (;;) localStorage.setItem('junk' + i++, junk); } catch { /* full at this size */ }
+          }
+        });
+        const errors = [];
+        tab.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+        await tab.goto(server.url);
+        await menu(tab);
+        await tab.waitForTimeout(2500);
+        assert.ok(errors.length >= 1, 'the refusal is told');
+        assert.match(errors[0], /^suzul: error: store: the browser refused to keep /);
+        assert.ok(errors.length <= 4, `once a second at most: ${errors.join(' | ')}`);
+      } finally {
+        await full.close().catch(() => {});
+        fs.rmSync(own, { recursive: true, force: true });
+      }
     });
 
     await t.test('with the server stopped a reload still starts the game', async () => {
