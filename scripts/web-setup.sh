@@ -94,15 +94,16 @@ box2d=$(fetch_source box2d 2.4.1-3)
 build_library box2d "$box2d" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
   -DBOX2D_BUILD_DOCS=OFF -DBUILD_SHARED_LIBS=OFF
 
-# The browser test's driver, outside the source tree; it drives Debian's chromium, never its own.
-if [ ! -d "$cache/node/node_modules/playwright-core" ]; then
-  echo "web-setup: installing playwright-core" >&2
+# The browser test's driver and its accessibility check, outside the source tree; it drives
+# Debian's chromium, never its own. Both in one install: a later one would drop the other.
+if [ ! -d "$cache/node/node_modules/playwright-core" ] || [ ! -d "$cache/node/node_modules/axe-core" ]; then
+  echo "web-setup: installing playwright-core and axe-core" >&2
   mkdir -p "$cache/node"
   # Its newest releases want Node 20; Debian's own Node is 18.
   version=1
   (($(node -p 'process.versions.node.split(".")[0]') >= 20)) || version=1.49
   (cd "$cache/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --silent --no-save \
-    --no-audit --no-fund "playwright-core@$version" >&2)
+    --no-audit --no-fund "playwright-core@$version" "axe-core@4" >&2)
 fi
 # Lighthouse, for the phone test's audit of the page; 12.2 is the last release for Node 20.
 if [ ! -f "$cache/lighthouse/node_modules/lighthouse/cli/index.js" ]; then

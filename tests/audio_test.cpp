@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dump.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/audio/synth.hpp"
 
@@ -290,8 +292,8 @@ class SynthGameClips : public ::testing::Test {
 std::vector<Clip>* SynthGameClips::clips_ = nullptr;
 
 TEST_F(SynthGameClips, AllAreThereAndNamedWithoutRendering) {
-  const std::vector<std::string> expected = {"ates",    "kan",      "patlama", "tus",
-                                             "satinal", "kazandin", "muzik"};
+  const std::vector<std::string> expected = {"ates", "kan",     "patlama",  "kckates", "kanat",
+                                             "tus",  "satinal", "kazandin", "muzik"};
   std::vector<std::string> names = clip_names(kGameRecipes);
   for (const std::string& name : expected)
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
@@ -476,6 +478,14 @@ TEST_F(MixerSilent, VolumeRampsToItsNewLevel) {
   EXPECT_EQ(pull(1000).back(), 0.0f);
 }
 
+TEST_F(MixerSilent, AVolumeSetBeforeTheFirstSampleHoldsFromIt) {
+  mixer_->play(1, "hum");  // the music starting in the first frame
+  mixer_->set_volume(0);   // the stored mute applied in the same frame
+  EXPECT_EQ(pull(500), std::vector<float>(500, 0.0f));
+  mixer_->set_volume(1);
+  EXPECT_LT(pull(10).back(), 0.25f) << "once heard, changes ramp";
+}
+
 // A held game's sound fades out without a click, then stands still.
 TEST_F(MixerSilent, PausedSoundFadesOutAndStandsStill) {
   mixer_->play(1, "hum");
@@ -536,10 +546,23 @@ TEST(MixerLimits, ClipsAtAnotherRateAreRefused) {
   }
 }
 
+// A device held until start() pulls nothing: the game applies its stored volume first.
+TEST(MixerDevice, PlaysNothingBeforeItIsStarted) {
+  Mixer mixer({constant_clip("short", 0.25f, 441)});  // 10 ms
+  ASSERT_TRUE(mixer.has_device());
+  ASSERT_TRUE(mixer.play(1, "short"));
+  SDL_Delay(200);
+  EXPECT_TRUE(mixer.playing(1)) << "not a sample was taken";
+  mixer.start();
+  for (int waited = 0; mixer.playing(1) && waited < 5000; waited += 10) SDL_Delay(10);
+  EXPECT_FALSE(mixer.playing(1));
+}
+
 // On the dummy driver (SDL_AUDIODRIVER=dummy in the tests) SDL opens a device and runs the
 // callback on its own thread, as a real one would.
 TEST(MixerDevice, PlaysTheGameClipsWhileTheCallbackRuns) {
   Mixer mixer(synthesise_clips(kGameRecipes));
+  mixer.start();
   EXPECT_TRUE(mixer.play(1, "muzik"));
   EXPECT_TRUE(mixer.play(2, "ates"));
   EXPECT_TRUE(mixer.play(2, "ates"));
@@ -550,6 +573,59 @@ TEST(MixerDevice, PlaysTheGameClipsWhileTheCallbackRuns) {
   mixer.stop(2);
   EXPECT_FALSE(mixer.playing(1));
 }
+
+// ---- the game's own sounds, heard through the driver's sound events
+
+struct GameSound {
+  const char* name;
+  const char* script;
+  const char* object;  // the sound event expected
+  const char* clip;
+  const char* absent_clip;  // a clip that must not sound; nullptr: none
+};
+
+void PrintTo(const GameSound& s, std::ostream* os) {
+  *os << s.name;
+}
+
+class GameSounds : public ::testing::TestWithParam<GameSound> {};
+
+TEST_P(GameSounds, PlayWhereThePlayerMeetsThem) {
+  const GameSound& c = GetParam();
+  const auto r = test::run_suzul(std::string(c.script) + "\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const test::Json d = test::dumps_of(r).back();
+  EXPECT_EQ(test::errors_of(d), "");
+  std::vector<std::pair<std::string, std::string>> sounds;
+  for (const test::Json& e : d["events"])
+    if (e["kind"] == "sound") sounds.emplace_back(e["object"], e["clip"]);
+  const std::pair<std::string, std::string> expected{c.object, c.clip};
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), expected), sounds.end());
+  if (!c.absent_clip) return;
+  for (const auto& [object, clip] : sounds) EXPECT_NE(clip, c.absent_clip) << object;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, GameSounds,
+    ::testing::Values(
+        GameSound{"AMenuButtonClicks", "load anamenü\nframe 2\npress ayarlartuşu\nframe 2",
+                  "ayarlartuşu", "tus", nullptr},
+        GameSound{"APlayFieldButtonClicks", "load oyun\nrun 0.5\npress duraklat\nframe 2",
+                  "duraklat", "tus", nullptr},
+        GameSound{"APurchaseRingsTheCoin",
+                  "store para 5000\nload anamenü\nframe 2\npress dükkantuşu\nframe 3\n"
+                  "press karakter1satınal\nframe 3",
+                  "alışefekti", "satinal", nullptr},
+        GameSound{"TooLittleMoneyOnlyClicks",
+                  "load anamenü\nframe 2\npress dükkantuşu\nframe 3\npress karakter1satınal\n"
+                  "frame 3",
+                  "karakter1satınal", "tus", "satinal"},
+        GameSound{"ATapFlaps", "load oyun\nframe\ntap\nframe 2", "kanatsesi", "kanat", nullptr},
+        GameSound{"NoTapNoFlap", "load oyun\nrun 2", "kckmermi", "kckates", "kanat"},
+        GameSound{"TheCharactersGunIsHeard", "load oyun\nrun 2", "kckmermi", "kckates", nullptr},
+        GameSound{"AWinPlaysTheFanfare", "load oyun\nframe\nset kontrol.oyunsonu true\nframe 3",
+                  "afferin", "kazandin", nullptr}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace eng

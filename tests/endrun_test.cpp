@@ -304,27 +304,25 @@ class PlayFieldPanels : public test::EngineTest {
     engine().load_now("oyun");
     frames(1);
   }
-  // The button a press lands on at the middle of `name` on a 1080×1920 output.
-  eng::Button* pressed_at(const std::string& name) {
+  // What a press lands on at the middle of `name` on a 1080×1920 output.
+  eng::UiHit pressed_at(const std::string& name) {
     eng::UiLayout layout;
     layout.build(engine().world(), eng::kReferenceCanvas);
     for (const eng::UiNode& node : layout.nodes())
       if (node.object->name() == name) return layout.hit(node.center);
-    return nullptr;
+    return {};
   }
 };
 
 TEST_F(PlayFieldPanels, ThePauseMenuKeepsPressesOffTheOfferUnderIt) {
   object("devampaneli").set_active(true);
   frames(60);  // the card has popped up
-  EXPECT_EQ(pressed_at("vazgeçtuşu"), object("vazgeçtuşu").find<eng::Button>());
+  EXPECT_EQ(pressed_at("vazgeçtuşu").button, object("vazgeçtuşu").find<eng::Button>());
   object("duraklat").find<pausemenu>()->durdur(1);
-  eng::Button* pressed = pressed_at("vazgeçtuşu");
-  ASSERT_NE(pressed, nullptr);
-  EXPECT_EQ(pressed->object().name(), "duraklatmamenüsü");
-  pressed->click();
-  engine().apply_pending_load();
-  EXPECT_EQ(engine().scene(), "oyun") << "a press on the pause menu's panel does nothing";
+  const eng::UiHit pressed = pressed_at("vazgeçtuşu");
+  EXPECT_EQ(pressed.button, nullptr) << "a press on the pause menu's panel does nothing";
+  ASSERT_NE(pressed.taker, nullptr);
+  EXPECT_EQ(pressed.taker->name(), "duraklatmamenüsü");
 }
 
 // ---- the game's own play field, through the driver

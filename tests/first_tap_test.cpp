@@ -61,9 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Start{"retry", kDeath + "run 11\npress retrytuşu\nframe 2\n"}),
     [](const ::testing::TestParamInfo<Start>& test) { return test.param.what; });
 
+// The offer covers the pause button from a finger, so the pause comes from the game's side.
 TEST(FirstTapHold, AResumeAfterTheDeathDoesNotWaitOverTheContinueOffer) {
-  const auto r = test::run_suzul("hold first-tap on\n" + kDeath +
-                                 "press duraklat\nframe 2\npress sürdürtuşu\nframe 2\ndump\n");
+  const auto r =
+      test::run_suzul("hold first-tap on\n" + kDeath +
+                      "call pausemenu durdur 1\nframe 2\npress sürdürtuşu\nframe 2\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const Json d = Json::parse(r.dumps().back());
   EXPECT_EQ(d["holds"], Json::array());

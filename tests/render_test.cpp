@@ -213,6 +213,60 @@ TEST(LayoutHit, TheButtonDrawnLastUnderThePointWins) {
   }
 }
 
+struct PressCase {
+  glm::vec2 pixel;
+  const char* button;  // nullptr: none
+  const char* taker;   // nullptr: nothing takes it
+};
+
+void expect_presses(const eng::World& world, std::initializer_list<PressCase> cases) {
+  eng::UiLayout layout;
+  layout.build(world, eng::kReferenceCanvas);
+  for (const PressCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pixel.x << "," << c.pixel.y);
+    const eng::UiHit hit = layout.hit(c.pixel);
+    EXPECT_EQ(hit.button ? hit.button->object().name() : "(none)", c.button ? c.button : "(none)");
+    EXPECT_EQ(hit.taker ? hit.taker->name() : "(none)", c.taker ? c.taker : "(none)");
+  }
+}
+
+TEST(LayoutHit, APanelTakesEveryPressInItsAreaForItsOwnButtons) {
+  const auto world = load_fixture("panel");
+  expect_presses(*world, {
+                             {{540, 960}, "panotuşu", "panotuşu"},
+                             {{690, 810}, nullptr, "pano"},         // drawn over it from elsewhere
+                             {{720, 960}, nullptr, "pano"},         // beside its buttons
+                             {{840, 960}, "arkadaki", "arkadaki"},  // outside its area
+                         });
+}
+
+TEST(LayoutHit, APanelTakesItsWholeAreaWhileItOpens) {
+  const auto world = load_fixture("panel");
+  eng::Object& panel = named(*world, "pano");
+  play(panel, "aç", 0.02);
+  ASSERT_LT(panel.find<eng::Animator>()->scale(), 0.5f);  // drawn less than half its size yet
+  expect_presses(*world, {{{720, 960}, nullptr, "pano"}, {{690, 810}, nullptr, "pano"}});
+}
+
+TEST(LayoutHit, AFullScreenPanelTakesPressesEverywhere) {
+  const auto world = load_fixture("panel");
+  named(*world, "tam").set_active(true);
+  expect_presses(
+      *world,
+      {{{540, 960}, nullptr, "tam"}, {{840, 960}, nullptr, "tam"}, {{90, 160}, nullptr, "tam"}});
+}
+
+TEST(LayoutHit, ASmallButtonIsReachedAroundItsPictureButNotOverItsNeighbour) {
+  const auto world = load_fixture("panel");
+  expect_presses(*world, {
+                             {{90, 160}, "küçük", "küçük"},
+                             {{40, 160}, "küçük", "küçük"},  // 67 px each way from its middle
+                             {{90, 210}, "küçük", "küçük"},
+                             {{20, 160}, nullptr, nullptr},
+                             {{125, 160}, "komşu", "komşu"},  // the neighbour's own picture
+                         });
+}
+
 // ---- drawing
 
 // A frame drawn in software, as screenshots are, on the fixture pictures.
@@ -418,6 +472,28 @@ TEST(RenderText, WrapsAtTheBoxWidth) {
       lines.push_back(c.text.substr(line.begin, line.end - line.begin));
     EXPECT_EQ(lines, c.lines);
   }
+}
+
+// White letters on white: only an outline shows where they are.
+TEST(RenderText, AnOutlineReadsOnABackgroundOfTheLettersOwnColour) {
+  const auto darkest_count = [](std::optional<SDL_Color> outline) {
+    Picture picture(512, 128);
+    SDL_SetRenderDrawColor(picture.target(), 255, 255, 255, 255);
+    SDL_RenderClear(picture.target());
+    eng::TextPainter painter(picture.target());
+    eng::TextStyle style;
+    style.pixel_size = 64.0f;
+    if (outline) style.outline = *outline;
+    painter.draw("sustur!", style, {256, 64}, {512, 128});
+    SDL_RenderPresent(picture.target());
+    int dark = 0;
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 512; ++x)
+        dark += std::max({picture.at(x, y).r, picture.at(x, y).g}) < 100;
+    return dark;
+  };
+  EXPECT_EQ(darkest_count(std::nullopt), 0) << "the soft shadow alone stays light on white";
+  EXPECT_GT(darkest_count(SDL_Color{0, 0, 0, 255}), 1000);
 }
 
 TEST(RenderText, BrokenUtf8IsDrawnWithoutHarm) {

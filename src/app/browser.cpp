@@ -110,7 +110,6 @@ void hand_over(Game& game, std::function<void()> frame, std::function<glm::vec2(
   page.game = &game;
   page.frame = std::move(frame);
   page.output = std::move(output);
-  eng::events().echo_to_stderr = true;  // debug lines (an exit's among them) go to the console
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on_visibility);
   // pagehide comes where visibilitychange may not: a closed tab, a page left for another.
   EM_ASM(window.addEventListener(

@@ -18,6 +18,8 @@
 #include "platform/input/input.hpp"
 #include "platform/lang/texts.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/system/events.hpp"
+#include "platform/system/report.hpp"
 #include "platform/system/services.hpp"
 #include "platform/ui/layout.hpp"
 
@@ -35,6 +37,7 @@ constexpr glm::vec2 kOffEveryButton{-1.0f, -1.0f};
 
 // Everything one frame needs, so that the loop body is a function a browser can call too.
 struct Session {
+  explicit Session(Game& g) : game(g) {}
   Game& game;
   SDL_Window* window = nullptr;
   SDL_Renderer* target = nullptr;
@@ -42,6 +45,8 @@ struct Session {
   Uint64 last = 0;
   bool running = true;
   std::unique_ptr<eng::AdCard> ad_card;
+  eng::MixerSound* sound = nullptr;  // heard from the end of the first frame
+  eng::Reporter reporter{eng::print_to_console, eng::debug_lines_asked(std::getenv("SUZUL_LOG"))};
 
   glm::vec2 output() const {
     int w = 0, h = 0;
@@ -88,9 +93,12 @@ float ad_fail_rate() {
   return rate ? std::strtof(rate, nullptr) : 0.0f;
 }
 
+// Esc is a finger on the pause button: a panel over it keeps it.
 void press_pause(Session& s) {
-  if (eng::Button* pause = endrun::shown_pause_button(s.game.engine().world()))
-    if (!under_advertisement(s)) eng::input().press(*pause);
+  const eng::World& world = s.game.engine().world();
+  if (eng::Button* pause = endrun::shown_pause_button(world))
+    if (!under_advertisement(s) && eng::press_on(world, *pause, s.output()).button == pause)
+      eng::input().press(*pause);
 }
 
 void handle(Session& s, const SDL_Event& e) {
@@ -150,6 +158,10 @@ void frame(Session& s) {
       static_cast<double>(now - s.last) / static_cast<double>(SDL_GetPerformanceFrequency());
   s.last = now;
   s.game.engine().frame(std::min(dt, kLongestFrame));
+  s.reporter.report(eng::events().take(),
+                    static_cast<double>(now) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  // The first frame's start hooks have applied the stored volume: no sample comes before it.
+  if (s.sound) s.sound->mixer().start();
   if (window_shown(s.window)) {
     s.renderer->draw(s.game.engine().world());
     if (eng::SimulatedAds* simulated = s.game.simulation()) s.ad_card->draw(*simulated);
@@ -199,7 +211,7 @@ void close(Session& s) {
 struct Running {
   Running(const Options& options, const char* argv0) : game(options, argv0, false) {}
   Game game;
-  Session session{game, nullptr, nullptr, nullptr, 0, true, nullptr};
+  Session session{game};
   std::unique_ptr<eng::MixerSound> sound;
 };
 
@@ -218,6 +230,7 @@ int run_window(const Options& options, const char* argv0) {
     // ---- Sound: the mixer is created here, once the window is up, and lives as long as it.
     running->sound = std::make_unique<eng::MixerSound>(
         eng::synthesise_clips(game.data() / "art" / "sounds.toml"));
+    session.sound = running->sound.get();
 
     eng::input().set_hit_test([&session](glm::vec2 pixel) {
       const glm::vec2 output = session.output();
@@ -238,7 +251,9 @@ int run_window(const Options& options, const char* argv0) {
 #endif
     for (FramePacer pacer(session.window); session.running; pacer.wait(session.window))
       frame(session);
+    session.reporter.flush();
     eng::input().set_hit_test(nullptr);
+    session.sound = nullptr;
     running->sound.reset();
   }
   close(session);

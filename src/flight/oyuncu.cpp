@@ -13,4 +13,5 @@ void oyuncu::update() {
   // Zeroing first makes every push lift the same height, however fast the fall was.
   fizik->set_velocity({0.0f, 0.0f});
   fizik->add_force({0.0f, 200.0f});
+  if (eng::AudioSource* flap = kanat.get()) flap->play();
 }

@@ -172,7 +172,10 @@ void Engine::update_pass() {
 
 void Engine::run_buttons_and_events() {
   for (const Ref<Button>& button : input().take_clicks())
-    if (Button* b = button.get(); b && b->running()) guarded(*b, [&] { b->click(); });
+    if (Button* b = button.get(); b && b->running()) {
+      b->play_press_sound();
+      guarded(*b, [&] { b->click(); });
+    }
   std::vector<Posted> posted;
   posted.swap(posted_);
   for (Posted& p : posted)

@@ -20,6 +20,7 @@ void register_engine_classes() {
     register_class<Text>("text");
     register_class<Image>("image");
     register_class<Button>("button");
+    register_class<Panel>("panel");
     register_class<Rigidbody>("rigidbody");
     register_class<Collider>("collider");
     register_class<AudioSource>("audio_source");

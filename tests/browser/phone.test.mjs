@@ -196,6 +196,9 @@ test('the game on a phone', async (t) => {
       assert.deepEqual(installabilityErrors, [], 'installable as an app');
       const box = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]);
       assert.deepEqual(box, [390, 844], 'the page does not scroll');
+      await page.addScriptTag({ path: require.resolve('axe-core') });
+      const { violations } = await page.evaluate(() => axe.run(document));
+      assert.deepEqual(violations.map((v) => `${v.id}: ${v.help}`), [], 'the accessibility check passes, zooming allowed');
       await page.waitForTimeout(1500);  // the menu's opening animation
       await page.screenshot({ path: path.join(shots, 'menu.png') });
     });
@@ -235,6 +238,22 @@ test('the game on a phone', async (t) => {
       const frames = after.frames - before.frames;
       console.log(`measured: ${(frames / 3).toFixed(1)} frames per second in headless chromium; ` +
         `the game's own work ${((after.busyMs - before.busyMs) / frames).toFixed(2)} ms a frame`);
+         const debug = log.filter((l) => l.startsWith('suzul: log:'));
+      assert.deepEqual(debug, [], 'debug lines stay off the console unless asked for');
+    });
+
+    await t.test('two fingers spreading over the menu do not zoom the page', async () => {
+      await page.goto(server.url);
+      await menu(page);
+      const cdp = await context.newCDPSession(page);
+      const touch = (type, spread) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: spread === null ? [] :
+        [{ x: 195 - spread, y: 120 - spread / 2, id: 0 }, { x: 195 + spread, y: 120 + spread / 2, id: 1 }] });
+      await touch('touchStart', 20);
+      for (let spread = 30; spread <= 150; spread += 10) { await touch('touchMove', spread); await page.waitForTimeout(16); }
+      await touch('touchEnd', null);
+      await page.waitForTimeout(300);
+      assert.equal(await page.evaluate(() => window.visualViewport.scale), 1, 'the page keeps its scale');
+      await cdp.detach();
     });
 
     await t.test('a hidden page pauses the live run and saves, and so does leaving it', async () => {
@@ -255,8 +274,20 @@ test('the game on a phone', async (t) => {
       assert.deepEqual(storeOf(await kept(page)), s.store, 'leaving the page saves too');
     });
 
-    await t.test('the settings: the music switch is kept, links open a tab, exit only logs', async () => {
+    await t.test('a tap beside the pause button\'s small picture still pauses: a target of 48 px', async () => {
       await page.goto(server.url);
+      await tap(page, await menu(page), 'play.playy');
+      const s = await until(page, 'a run with its character', (x) => x.scene === 'oyun' && x.character);
+      await page.touchscreen.tap(195, 600);
+      const pause = button(s, 'pausemenu.durdur');
+      const scale = 390 / s.output[0];  // page px per output px
+      assert.ok(pause.w * scale < 44, `the picture is small: ${pause.w * scale} px`);
+      await page.touchscreen.tap(pause.pageX - 23, pause.pageY + 23);
+      await until(page, 'the pause', (x) => x.timeScale === 0);
+    });
+
+    await t.test('the settings: the music switch is kept, links open a tab, exit only logs', async () => {
+      await page.goto(server.url + '?log=debug');  // the exit's debug line shows it went through
       let s = await menu(page);
       const muted = s.store.muted || 0;
       await tap(page, s, 'setingspanel.settingsac');
@@ -316,6 +347,10 @@ test('the game on a phone', async (t) => {
       assert.equal(s.store.para, 50000, 'the seeded balance is read');
       await tap(page, s, 'anamenukontrlo.characterpanelac');
       s = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
+      const exit = button(s, 'cıkısbutton.cıkıs');  // drawn over the shop, but the shop takes it
+      await page.touchscreen.tap(exit.pageX, exit.pageY);
+      await page.waitForTimeout(300);
+      assert.ok(!(await state(page)).buttons.some((b) => b.operation === 'exitthegame.yes'), 'no exit question over the shop');
       await tap(page, s, 'deneme.satınal');
       await until(page, 'the purchase', (x) => x.store.para < 50000);
       await page.waitForTimeout(300);  // more than the 0.1 s a write may wait
@@ -440,6 +475,35 @@ test('the game on a phone', async (t) => {
       assert.deepEqual(aside, [damaged], 'the damaged text is kept as it was');
     });
 
+    await t.test('a write the browser refuses reaches the console as an error, once a second at most', async () => {
+      // A browser of its own: its storage filled to the last byte, so the game's store no longer fits.
+      const own = fs.mkdtempSync(path.join(os.tmpdir(), 'suzul-full-'));
+      const full = await launch(own);
+      try {
+        const tab = full.pages()[0] || await full.newPage();
+        await tab.goto(server.url + 'seed');  // a page of the game's origin that does not run it
+        await tab.evaluate(() => {
+          localStorage.clear();
+          let i = 0;
+          for (const size of [1 << 20, 1 << 14, 1024, 64, 8, 1]) {
+            const junk = 'x'.repeat(size);
+            try { for (;;) localStorage.setItem('junk' + i++, junk); } catch { /* full at this size */ }
+          }
+        });
+        const errors = [];
+        tab.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+        await tab.goto(server.url);
+        await menu(tab);
+        await tab.waitForTimeout(2500);
+        assert.ok(errors.length >= 1, 'the refusal is told');
+        assert.match(errors[0], /^suzul: error: store: the browser refused to keep /);
+        assert.ok(errors.length <= 4, `once a second at most: ${errors.join(' | ')}`);
+      } finally {
+        await full.close().catch(() => {});
+        fs.rmSync(own, { recursive: true, force: true });
+      }
+    });
+
     await t.test('with the server stopped a reload still starts the game', async () => {
       await page.evaluate(() => navigator.serviceWorker.ready);
       await until(page, 'the service worker in charge', () => true);
@@ -519,6 +583,9 @@ test('advertising through adBreak on the phone page', async (t) => {
       assert.ok(s.buttons.some((b) => b.operation === 'videoizle.showAds'), 'the offer is still there');
       s = await until(page, 'the result panel', (x) => x.buttons.some((b) => b.operation === 'ödüllüreklam.showAds2') &&
         x.ads.rewarded === 'loaded', 20000);
+      // The panel may be caught in its first frame, before its own start hook credits the run.
+      await page.waitForTimeout(300);
+      s = await state(page);
       const earned = s.store.para - start;
       assert.ok(earned > 0, 'the run earned money');
       await steer({ reward: 'viewed', videoMs: 1500 });

@@ -12,8 +12,8 @@ Sound* sound = nullptr;
 float global_volume = 1.0f;
 bool paused = false;
 
-std::uint64_t voice_of(const AudioSource& source) {
-  const Handle h = source.handle();
+std::uint64_t voice_of(const Component& owner) {
+  const Handle h = owner.handle();
   return (std::uint64_t{h.index} << 32) | h.generation;
 }
 }  // namespace
@@ -48,9 +48,13 @@ void AudioSource::start() {
   if (play_on_start) play();
 }
 
+void play_clip(const Component& owner, const std::string& clip) {
+  events().add(EventKind::Sound, clip, owner.object().name());
+  if (sound) sound->play(voice_of(owner), clip);
+}
+
 void AudioSource::play() {
-  events().add(EventKind::Sound, clip, object().name());
-  if (sound) sound->play(voice_of(*this), clip);
+  play_clip(*this, clip);
 }
 
 void AudioSource::stop() {

@@ -19,6 +19,10 @@ class AudioSource : public Behaviour<AudioSource> {
   void detach() override;
 };
 
+// Plays `clip` on the voice of `owner` (restarting what that voice plays), as an audio source
+// on its object would.
+void play_clip(const Component& owner, const std::string& clip);
+
 // The sound side of the engine: the window's mixer, or nothing in headless runs.
 class Sound {
  public:

@@ -77,9 +77,11 @@ struct Mixer::State {
   bool subsystem = false;
   SDL_AudioDeviceID device = 0;
   std::array<Voice, kVoices> voices;
-  std::uint64_t started = 0;
+  std::uint64_t plays = 0;
   float target_volume = 1;
-  float volume = 1;  // on its way to target_volume
+  float volume = 1;    // on its way to target_volume
+  bool mixed = false;  // until then a new volume holds from the first sample
+  bool device_started = false;
   bool paused = false;
 
   void release(std::uint64_t id) {
@@ -132,6 +134,7 @@ struct Mixer::State {
   }
 
   void mix(float* stereo, std::size_t frames) {
+    mixed = true;
     for (std::size_t done = 0; done < frames; done += kChunkFrames)
       mix_chunk(stereo + 2 * done, std::min(kChunkFrames, frames - done));
   }
@@ -150,7 +153,6 @@ struct Mixer::State {
     // No changes allowed: SDL converts to whatever the device really takes.
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) return say_silent_once(SDL_GetError());
-    SDL_PauseAudioDevice(device, 0);
   }
 };
 
@@ -170,6 +172,12 @@ void Mixer::on_audio(void* state, std::uint8_t* stream, int bytes) {
   static_cast<State*>(state)->mix(reinterpret_cast<float*>(stream), frames);
 }
 
+void Mixer::start() {
+  if (!state_->device || state_->device_started) return;
+  state_->device_started = true;
+  SDL_PauseAudioDevice(state_->device, 0);
+}
+
 bool Mixer::has_device() const {
   return state_->device != 0;
 }
@@ -180,7 +188,7 @@ bool Mixer::play(std::uint64_t voice, std::string_view clip) {
   DeviceLock lock(state_->device);
   state_->release(voice);
   Voice& slot = state_->free_slot();
-  slot = Voice{true, true, voice, found->second, 0, state_->started++, -1};
+  slot = Voice{true, true, voice, found->second, 0, state_->plays++, -1};
   return true;
 }
 
@@ -200,6 +208,7 @@ void Mixer::set_volume(float volume) {
   if (std::isnan(volume)) throw std::invalid_argument("Mixer::set_volume: volume is not a number");
   DeviceLock lock(state_->device);
   state_->target_volume = std::clamp(volume, 0.0f, 1.0f);
+  if (!state_->mixed) state_->volume = state_->target_volume;
 }
 
 float Mixer::volume() const {

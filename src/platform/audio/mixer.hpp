@@ -16,9 +16,12 @@ class Mixer {
   static constexpr int kRate = 44100;
   static constexpr std::size_t kVoices = 32;  // past this, the oldest sound makes room
 
-  // Opens the default audio device. Without one the mixer runs silent and says so once on
-  // stderr; every call still works. Every clip must be at kRate (std::invalid_argument).
+  // Opens the default audio device, held until start(), so that a stored volume can apply before
+  // the first sample. Without one the mixer runs silent and says so once on stderr; every call
+  // still works. Every clip must be at kRate (std::invalid_argument).
   explicit Mixer(std::vector<Clip> clips);
+  // The device begins to play; later calls do nothing.
+  void start();
   ~Mixer();
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
@@ -31,7 +34,8 @@ class Mixer {
   void stop(std::uint64_t voice);
   bool playing(std::uint64_t voice) const;
 
-  // Global volume 0..1 (clamped) on every voice; 0 is muted. Changes ramp over a few ms.
+  // Global volume 0..1 (clamped) on every voice; 0 is muted. Changes ramp over a few ms, except
+  // before the first sample is mixed.
   void set_volume(float volume);
   float volume() const;
   // Paused, the sound fades out as a volume change does and then every voice stands still.

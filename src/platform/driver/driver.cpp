@@ -22,6 +22,7 @@
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/store/catalog.hpp"
+#include "platform/ui/layout.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace eng {
@@ -162,6 +163,12 @@ class Driver {
     if (!object) throw LineError("no active object named " + excerpt(w[1]));
     Button* button = object->find<Button>();
     if (!button) throw LineError("object " + excerpt(w[1]) + " has no button");
+    // A finger at the middle of the button as a screenshot draws it.
+    const UiHit hit = press_on(engine_.world(), *button, kReferenceCanvas);
+    if (!hit.taker) throw LineError("the button of " + excerpt(w[1]) + " is not on screen");
+    if (hit.button != button)
+      throw LineError("the button of " + excerpt(w[1]) + " is covered by " +
+                      excerpt(hit.taker->name()));
     input().press(*button);
   }
 

@@ -351,10 +351,11 @@ struct TextPainter::Impl {
   }
 
   Label* label(Atlas& atlas, std::string_view text, const TextStyle& style, float width) {
-    char style_key[96];
-    std::snprintf(style_key, sizeof style_key, "|%d|%d|%02x%02x%02x|%d|%d|%.2f", atlas.size(),
-                  atlas.bold(), style.color.r, style.color.g, style.color.b,
-                  static_cast<int>(style.align), style.shadow, static_cast<double>(width));
+    char style_key[112];
+    std::snprintf(style_key, sizeof style_key, "|%d|%d|%02x%02x%02x|%d|%d|%02x%02x%02x%02x|%.2f",
+                  atlas.size(), atlas.bold(), style.color.r, style.color.g, style.color.b,
+                  static_cast<int>(style.align), style.shadow, style.outline.r, style.outline.g,
+                  style.outline.b, style.outline.a, static_cast<double>(width));
     std::string key(text);
     key += style_key;
     auto it = labels.find(key);
@@ -367,7 +368,26 @@ struct TextPainter::Impl {
     return it->second.get();
   }
 
-  // Lays the text out as it is drawn: the shadow's glyphs, then the sharp ones over them.
+  // One drawing of every glyph: soft (the blurred twin) or sharp, dropped by `drop` em.
+  struct Layer {
+    bool soft;
+    float drop;
+    SDL_Color color;
+    float opacity;
+  };
+
+  static std::vector<Layer> layers(const TextStyle& style) {
+    std::vector<Layer> out;
+    if (style.shadow) out.push_back({true, kShadowDrop, {0, 0, 0, 255}, kShadowOpacity});
+    // A dark halo round the letters from their blurred twin, twice for a firm edge: it reads on
+    // white and on sky alike.
+    if (style.outline.a > 0)
+      out.insert(out.end(), 2, {true, 0.0f, style.outline, style.outline.a / 255.0f});
+    out.push_back({false, 0.0f, style.color, 1.0f});
+    return out;
+  }
+
+  // Lays the text out as it is drawn: the shadow's and the halo's glyphs, then the sharp ones.
   void build(Label& label, Atlas& atlas, std::string_view text, const TextStyle& style,
              float width) {
     wrap(atlas, text, width);
@@ -380,14 +400,14 @@ struct TextPainter::Impl {
     struct Placed {
       const Glyph* glyph;
       int x, y;
-      bool shadow;
+      const Layer* layer;
     };
     std::vector<Placed> placed;
     Canvas canvas;
     int right = 0, bottom = 0;
-    for (const bool shadow : {true, false}) {
-      if (shadow && !style.shadow) continue;
-      float baseline = first_baseline + (shadow ? kShadowDrop * em_px : 0.0f);
+    const std::vector<Layer> drawings = layers(style);
+    for (const Layer& layer : drawings) {
+      float baseline = first_baseline + layer.drop * em_px;
       for (const TextLine& line : lines) {
         const float start = style.align == TextAlign::Left    ? -half_width
                             : style.align == TextAlign::Right ? half_width - line.width
@@ -395,7 +415,7 @@ struct TextPainter::Impl {
         walk(atlas, text, line.begin, line.end, [&](const Glyph& g, float pen) {
           if (g.width <= 0) return;
           const Placed p{&g, static_cast<int>(std::lround(start + pen + g.left)),
-                         static_cast<int>(std::lround(baseline + g.top)), shadow};
+                         static_cast<int>(std::lround(baseline + g.top)), &layer};
           if (placed.empty()) {
             canvas.left = p.x;
             canvas.top = p.y;
@@ -414,9 +434,8 @@ struct TextPainter::Impl {
     canvas.height = bottom - canvas.top;
     canvas.rgba.assign(static_cast<std::size_t>(canvas.width * canvas.height * 4), 0.0f);
     for (const Placed& p : placed)
-      canvas.over(*p.glyph, p.shadow ? p.glyph->soft : p.glyph->sharp, p.x, p.y,
-                  p.shadow ? SDL_Color{0, 0, 0, 255} : style.color,
-                  p.shadow ? kShadowOpacity : 1.0f);
+      canvas.over(*p.glyph, p.layer->soft ? p.glyph->soft : p.glyph->sharp, p.x, p.y,
+                  p.layer->color, p.layer->opacity);
     label.texture = spares.take(target, canvas.width, canvas.height);
     if (!label.texture) {
       std::cerr << "suzul: cannot make a text label: " << SDL_GetError() << '\n';

@@ -24,6 +24,7 @@ struct TextStyle {
   SDL_Color color{255, 255, 255, 255};
   TextAlign align = TextAlign::Center;
   bool shadow = true;
+  SDL_Color outline{0, 0, 0, 0};  // drawn round the letters unless fully transparent
 };
 
 // Where each line of a wrapped text is: byte ranges into it and widths in pixels.

@@ -315,6 +315,7 @@ void Renderer::draw_text(const Text& text, const UiNode& node) {
   style.pixel_size = text.font_size * layout_.scale();
   style.bold = text.bold;
   style.color = color_of(text.color, text.object(), node.alpha);
+  if (!text.outline.empty()) style.outline = color_of(text.outline, text.object(), node.alpha);
   if (text.align == "left") {
     style.align = TextAlign::Left;
   } else if (text.align == "right") {

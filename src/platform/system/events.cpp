@@ -1,32 +1,11 @@
 #include "platform/system/events.hpp"
 
-#include <cstdio>
-
 #include "platform/time/clock.hpp"
 
 namespace eng {
 
-namespace {
-const char* kind_name(EventKind kind) {
-  switch (kind) {
-    case EventKind::Log:
-      return "log";
-    case EventKind::Error:
-      return "error";
-    case EventKind::Url:
-      return "url";
-    case EventKind::Quit:
-      return "quit";
-    default:
-      return nullptr;
-  }
-}
-}  // namespace
-
 void Events::add(EventKind kind, std::string text, std::string object, std::uint64_t id,
                  std::string copy_of) {
-  if (echo_to_stderr)
-    if (const char* name = kind_name(kind)) std::fprintf(stderr, "%s: %s\n", name, text.c_str());
   if (events_.size() >= kLimit) {
     ++dropped_;
     return;

@@ -1,5 +1,6 @@
 #pragma once
-// What happened, in order: read by the headless driver's dump, printed in the window where useful.
+// What happened, in order: read by the headless driver's dump; the window and the browser hand
+// it to a Reporter every frame.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,7 +27,6 @@ class Events {
   // Hands over what was recorded since the last take.
   std::vector<Event> take();
   std::size_t dropped() const { return dropped_; }
-  bool echo_to_stderr = false;
 
  private:
   std::vector<Event> events_;

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include <glm/common.hpp>
+
 #include "platform/anim/animator.hpp"
 #include "platform/core/world.hpp"
 #include "platform/ui/widgets.hpp"
@@ -87,11 +89,15 @@ void UiLayout::visit(Object& object, const UiBox& parent, const Look& look, bool
     own.zoom *= a;
     own.alpha *= animator->alpha();
   }
+  const std::size_t index = nodes_.size();
   nodes_.push_back(to_pixels(object, box, own));
   nodes_.back().unknown_anchor = unknown_anchor;
+  nodes_.back().laid_out_center = to_pixels(object, box, Look{}).center;
+  nodes_.back().laid_out_size = box.size * scale_;
   for (Object* child : object.children())
     if ((hidden_too || child->active()) && !runs<Canvas>(*child, hidden_too))
       visit(*child, box, own, false, hidden_too);
+  nodes_[index].subtree_end = nodes_.size();
 }
 
 UiNode UiLayout::to_pixels(Object& object, const UiBox& box, const Look& look) const {
@@ -105,21 +111,67 @@ UiNode UiLayout::to_pixels(Object& object, const UiBox& box, const Look& look) c
   return node;
 }
 
-Button* UiLayout::hit(glm::vec2 pixel) const {
-  for (auto node = nodes_.rbegin(); node != nodes_.rend(); ++node) {
-    Button* button = node->object->find<Button>();
-    if (!button || !button->running()) continue;
-    const glm::vec2 from = node->center - node->size * 0.5f;
-    const glm::vec2 to = node->center + node->size * 0.5f;
-    if (pixel.x >= from.x && pixel.x < to.x && pixel.y >= from.y && pixel.y < to.y) return button;
+namespace {
+
+bool holds(glm::vec2 center, glm::vec2 size, glm::vec2 pixel) {
+  const glm::vec2 from = center - size * 0.5f;
+  const glm::vec2 to = center + size * 0.5f;
+  return pixel.x >= from.x && pixel.x < to.x && pixel.y >= from.y && pixel.y < to.y;
+}
+
+}  // namespace
+
+std::size_t UiLayout::covering_panel(glm::vec2 pixel) const {
+  for (std::size_t i = nodes_.size(); i-- > 0;) {
+    const UiNode& node = nodes_[i];
+    const Panel* panel = node.object->find<Panel>();
+    if (panel && panel->running() &&
+        (panel->full_screen || holds(node.laid_out_center, node.laid_out_size, pixel)))
+      return i;
   }
+  return nodes_.size();
+}
+
+Button* UiLayout::button_at(glm::vec2 pixel, std::size_t from, std::size_t to, bool widened) const {
+  const float least = kLeastTouchTarget * scale_;
+  for (std::size_t i = to; i-- > from;) {
+    const UiNode& node = nodes_[i];
+    Button* button = node.object->find<Button>();
+    if (!button || !button->running()) continue;
+    const glm::vec2 size = widened ? glm::max(node.size, glm::vec2(least * node.zoom)) : node.size;
+    if (holds(node.center, size, pixel)) return button;
+  }
+  return nullptr;
+}
+
+UiHit UiLayout::hit(glm::vec2 pixel) const {
+  const std::size_t panel = covering_panel(pixel);
+  const bool covered = panel < nodes_.size();
+  const std::size_t from = covered ? panel : 0;
+  const std::size_t to = covered ? nodes_[panel].subtree_end : nodes_.size();
+  Button* button = button_at(pixel, from, to, false);
+  if (!button) button = button_at(pixel, from, to, true);
+  if (button) return {button, &button->object()};
+  return {nullptr, covered ? nodes_[panel].object : nullptr};
+}
+
+const UiNode* UiLayout::node_of(const Object& object) const {
+  for (const UiNode& node : nodes_)
+    if (node.object == &object) return &node;
   return nullptr;
 }
 
 Button* hit_test(const World& world, glm::vec2 pixel, int width, int height) {
   UiLayout layout;
   layout.build(world, {static_cast<float>(width), static_cast<float>(height)});
-  return layout.hit(pixel);
+  return layout.hit(pixel).button;
+}
+
+UiHit press_on(const World& world, const Button& button, glm::vec2 output) {
+  UiLayout layout;
+  layout.build(world, output);
+  const UiNode* node = layout.node_of(button.object());
+  return node ? layout.hit(node->center) : UiHit{};
 }
 
 }  // namespace eng

@@ -15,6 +15,9 @@ class Object;
 class World;
 
 inline constexpr glm::vec2 kReferenceCanvas{1080.0f, 1920.0f};
+// The least a button's hit area spans each way, in reference pixels: 48 CSS px on a phone
+// 390 px wide. A smaller picture keeps its size; presses around it still reach it.
+inline constexpr float kLeastTouchTarget = 134.0f;
 
 // A rectangle in reference pixels: y up, the origin at the output's centre.
 struct UiBox {
@@ -39,6 +42,17 @@ struct UiNode {
   float zoom = 1.0f;     // the animators' scale, its own and its parents'
   float alpha = 1.0f;
   bool unknown_anchor = false;  // placed at the centre instead
+  // Where it sits once every animation has ended: a panel takes presses there while it opens.
+  glm::vec2 laid_out_center{0.0f};
+  glm::vec2 laid_out_size{0.0f};
+  std::size_t subtree_end = 0;  // index past its last descendant in UiLayout::nodes()
+};
+
+// What a press at a point lands on: the button it runs, if any, and the object that takes it
+// (that button's, or a panel's that keeps the press from what lies under it).
+struct UiHit {
+  Button* button = nullptr;
+  Object* taker = nullptr;
 };
 
 class UiLayout {
@@ -48,8 +62,11 @@ class UiLayout {
   void build(const World& world, glm::vec2 output, bool hidden_too = false);
   const std::vector<UiNode>& nodes() const { return nodes_; }
   float scale() const { return scale_; }
-  // The button drawn last under `pixel`, if any.
-  Button* hit(glm::vec2 pixel) const;
+  // The topmost panel that takes `pixel` lets only its own buttons have it; elsewhere the button
+  // drawn last under it wins, and a press beside every picture goes to the last whose hit area
+  // holds it.
+  UiHit hit(glm::vec2 pixel) const;
+  const UiNode* node_of(const Object& object) const;
 
  private:
   // Maps laid out reference coordinates to where they are drawn, still in reference pixels.
@@ -60,6 +77,8 @@ class UiLayout {
   };
   void visit(Object& object, const UiBox& parent, const Look& look, bool is_root, bool hidden_too);
   UiNode to_pixels(Object& object, const UiBox& box, const Look& look) const;
+  std::size_t covering_panel(glm::vec2 pixel) const;  // nodes_.size() when none
+  Button* button_at(glm::vec2 pixel, std::size_t from, std::size_t to, bool widened) const;
 
   std::vector<Object*> roots_;
   std::vector<UiNode> nodes_;
@@ -67,7 +86,10 @@ class UiLayout {
   float scale_ = 1.0f;
 };
 
-// The topmost button of an active object under `pixel` on a `width`×`height` output.
+// The button a press at `pixel` runs on a `width`×`height` output, as UiLayout::hit.
 Button* hit_test(const World& world, glm::vec2 pixel, int width, int height);
+// What a finger aiming at the middle of `button` as drawn on an `output`-sized screen lands on;
+// no taker when the button is not on screen.
+UiHit press_on(const World& world, const Button& button, glm::vec2 output);
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/audio/audio_source.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
 #include "platform/lang/texts.hpp"
@@ -10,6 +11,21 @@ namespace eng {
 
 void Text::fields_changed() {
   if (!key.empty()) show_key(*this, key);
+}
+
+namespace {
+
+const std::string& click_sound(const Button& button) {
+  if (!button.sound.empty()) return button.sound;
+  for (const Object* o = &button.object(); o; o = o->parent())
+    if (const Canvas* canvas = o->find<Canvas>()) return canvas->button_sound;
+  return button.sound;
+}
+
+}  // namespace
+
+void Button::play_press_sound() const {
+  if (const std::string& clip = click_sound(*this); !clip.empty()) play_clip(*this, clip);
 }
 
 void Button::click() {

@@ -18,8 +18,11 @@ class FirstTapHint : public Behaviour<FirstTapHint> {
 
 class Canvas : public Behaviour<Canvas> {
  public:
-  int order = 0;  // canvases drawn later are on top
-  static void describe(Fields<Canvas>& f) { f("order", &Canvas::order); }
+  int order = 0;             // canvases drawn later are on top
+  std::string button_sound;  // the clip its buttons play when pressed, unless they name their own
+  static void describe(Fields<Canvas>& f) {
+    f("order", &Canvas::order)("button_sound", &Canvas::button_sound);
+  }
 };
 
 // Where a UI object sits: its position (the object's) is an offset in reference pixels from
@@ -41,9 +44,10 @@ class Text : public Behaviour<Text> {
   std::string color = "#ffffff";
   std::string align = "center";  // left, center, right
   bool bold = true;
+  std::string outline;  // a colour round the letters, for text over a busy background
   static void describe(Fields<Text>& f) {
     f("key", &Text::key)("text", &Text::text)("font_size", &Text::font_size)("color", &Text::color)(
-        "align", &Text::align)("bold", &Text::bold);
+        "align", &Text::align)("bold", &Text::bold)("outline", &Text::outline);
   }
   void fields_changed() override;  // a key set from outside shows at once
 };
@@ -61,6 +65,15 @@ class Image : public Behaviour<Image> {
   }
 };
 
+// A panel shown over others takes every press inside its rectangle as laid out (already while
+// an opening animation draws it smaller), or anywhere on the screen when `full_screen`: only its
+// own buttons get them, never what lies under it or what is drawn over it from elsewhere.
+class Panel : public Behaviour<Panel> {
+ public:
+  bool full_screen = false;
+  static void describe(Fields<Panel>& f) { f("full_screen", &Panel::full_screen); }
+};
+
 // A touch target bound to an operation of a component: "Class.operation" on the first component
 // of that class on `target`, with `value` as its int argument.
 class Button : public Behaviour<Button> {
@@ -69,12 +82,15 @@ class Button : public Behaviour<Button> {
   Ref<Object> target;
   std::string operation;
   int value = 0;
+  std::string sound;  // the clip a press plays; empty: its canvas's button_sound
   static void describe(Fields<Button>& f) {
     f("sprite", &Button::sprite)("target", &Button::target)("operation", &Button::operation)(
-        "value", &Button::value);
+        "value", &Button::value)("sound", &Button::sound);
   }
   // Runs the binding (step 7 of the frame).
   void click();
+  // What a press on it sounds like; a binding run without a press is silent.
+  void play_press_sound() const;
 };
 
 }  // namespace eng

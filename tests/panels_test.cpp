@@ -1,0 +1,104 @@
+// Presses on the game's own scenes as a phone 390 CSS px wide takes them: an open panel keeps
+// every press for its own buttons, and every button shown is a target of at least 48×48 px.
+#include <functional>
+
+#include "endrun/pause.hpp"
+#include "platform/core/object.hpp"
+#include "platform/ui/layout.hpp"
+#include "platform/ui/widgets.hpp"
+#include "support.hpp"
+
+namespace {
+
+constexpr glm::vec2 kPhone{390.0f, 844.0f};  // CSS px
+constexpr float kLeastTarget = 48.0f;
+
+struct Screen {
+  const char* name;
+  const char* scene;
+  const char* panel;   // shown over the rest; nullptr: none
+  const char* opener;  // the button that opens it; nullptr: shown directly
+  int frames = 120;    // after it opens: by default every opening animation has ended
+};
+
+void PrintTo(const Screen& s, std::ostream* os) {
+  *os << s.name;
+}
+
+bool inside(const eng::Object& object, const eng::Object& ancestor) {
+  for (const eng::Object* o = &object; o; o = o->parent())
+    if (o == &ancestor) return true;
+  return false;
+}
+
+class Panels : public test::EngineTest, public ::testing::WithParamInterface<Screen> {
+ protected:
+  void SetUp() override {
+    boot(test::game_scenes());
+    engine().load_now(GetParam().scene);
+    frames(2);  // self-hiding panels have hidden themselves
+    if (GetParam().opener)
+      object(GetParam().opener).find<eng::Button>()->click();
+    else if (GetParam().panel)
+      object(GetParam().panel).set_active(true);
+    frames(GetParam().frames);
+    layout_.build(engine().world(), kPhone);
+  }
+  std::string reached(glm::vec2 pixel) const {
+    const eng::UiHit hit = layout_.hit(pixel);
+    return hit.button ? hit.button->object().name() : "(nothing)";
+  }
+  eng::UiLayout layout_;
+};
+
+TEST_P(Panels, OnlyTheOpenPanelsButtonsAreReached) {
+  const eng::Object* panel = GetParam().panel ? &object(GetParam().panel) : nullptr;
+  int own = 0;
+  for (const eng::UiNode& node : layout_.nodes()) {
+    const eng::Button* button = node.object->find<eng::Button>();
+    if (!button || !button->running()) continue;
+    const std::string& name = node.object->name();
+    if (!panel || inside(*node.object, *panel)) {
+      EXPECT_EQ(reached(node.center), name) << "a button of the open screen";
+      ++own;
+    } else {
+      const eng::UiHit hit = layout_.hit(node.center);
+      EXPECT_NE(hit.button, button) << name << " is reached under " << panel->name();
+      ASSERT_NE(hit.taker, nullptr) << name;
+      EXPECT_TRUE(inside(*hit.taker, *panel))
+          << name << " gives its press to " << hit.taker->name();
+    }
+  }
+  ASSERT_TRUE(!panel || panel->active());
+  EXPECT_GT(own, 0);
+}
+
+TEST_P(Panels, EveryShownButtonIsAtLeast48PxEachWay) {
+  if (GetParam().frames < Screen{}.frames) GTEST_SKIP() << "sizes count once it stands still";
+  const eng::Object* panel = GetParam().panel ? &object(GetParam().panel) : nullptr;
+  const float h = kLeastTarget / 2.0f - 0.5f;
+  for (const eng::UiNode& node : layout_.nodes()) {
+    const eng::Button* button = node.object->find<eng::Button>();
+    if (!button || !button->running() || (panel && !inside(*node.object, *panel))) continue;
+    for (const glm::vec2 at : {glm::vec2(-h, -h), glm::vec2(h, -h), glm::vec2(-h, h),
+                               glm::vec2(h, h), glm::vec2(0, -h), glm::vec2(0, h)})
+      EXPECT_EQ(reached(node.center + at), node.object->name())
+          << at.x << "," << at.y << " from the middle of a picture of " << node.size.x << "×"
+          << node.size.y << " px";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, Panels,
+    ::testing::Values(Screen{"menu", "anamenü", nullptr, nullptr},
+                      Screen{"shop", "anamenü", "karakterpaneli", "dükkantuşu"},
+                      Screen{"settings", "anamenü", "ayarpaneli", "ayarlartuşu"},
+                      Screen{"exit", "anamenü", "çıkışpaneli", "çıkıştuşu"},
+                      Screen{"play", "oyun", nullptr, nullptr},
+                      Screen{"pause", "oyun", "duraklatmamenüsü", "duraklat"},
+                      Screen{"offer", "oyun", "devampaneli", nullptr},
+                      Screen{"offeropening", "oyun", "devampaneli", nullptr, 2},
+                      Screen{"result", "oyun", "tekrarpaneli", nullptr}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace

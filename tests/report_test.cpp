@@ -1,0 +1,117 @@
+// What the window and the browser tell the person running the game: errors at once, each text
+// at most once a second with its repeats counted; debug lines only when asked.
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "platform/system/report.hpp"
+#include "support.hpp"
+
+namespace {
+
+using eng::Event;
+using eng::EventKind;
+using Lines = std::vector<std::string>;
+
+Event event(EventKind kind, std::string text) {
+  return Event{0, kind, std::move(text), {}, 0, {}};
+}
+Event error(std::string text) {
+  return event(EventKind::Error, std::move(text));
+}
+
+struct Step {
+  double now;
+  std::vector<Event> events;
+  Lines printed;  // during this step
+};
+
+struct Telling {
+  const char* name;
+  bool debug;
+  std::vector<Step> steps;
+};
+
+void PrintTo(const Telling& t, std::ostream* os) {
+  *os << t.name;
+}
+
+class Reports : public ::testing::TestWithParam<Telling> {};
+
+TEST_P(Reports, PrintWhatTheStepsCallFor) {
+  Lines printed;
+  eng::Reporter reporter(
+      [&printed](bool is_error, const std::string& line) {
+        printed.push_back((is_error ? "E " : "D ") + line);
+      },
+      GetParam().debug);
+  for (const Step& step : GetParam().steps) {
+    SCOPED_TRACE(testing::Message() << "at " << step.now);
+    printed.clear();
+    reporter.report(step.events, step.now);
+    EXPECT_EQ(printed, step.printed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Reports,
+    ::testing::Values(
+        Telling{"RepeatsOnceASecondWithTheirCount",
+                false,
+                {{0.0, {error("a")}, {"E error: a"}},
+                 {0.5, {error("a"), error("a")}, {}},
+                 {0.9, {error("b")}, {"E error: b"}},
+                 {1.0, {error("a")}, {"E error: a (2 more times)"}},
+                 {1.5, {}, {}},
+                 {2.0, {}, {"E error: a (1 more time)"}},
+                 {2.1, {error("b")}, {"E error: b"}},  // b was quiet for a second
+                 {3.5, {error("a")}, {"E error: a"}}}},
+        Telling{"DebugLinesOnlyWhenAsked",
+                false,
+                {{0.0,
+                  {event(EventKind::Log, "0"), event(EventKind::Url, "https://example.com/"),
+                   event(EventKind::Quit, "")},
+                  {}}}},
+        Telling{"DebugLinesWhenAskedButNotEveryEvent",
+                true,
+                {{0.0,
+                  {event(EventKind::Log, "0"), event(EventKind::Sound, "tus"),
+                   event(EventKind::Scene, "oyun"), error("x"), event(EventKind::Log, "0")},
+                  {"D log: 0", "E error: x", "D log: 0"}}}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Report, FlushTellsTheRepeatsNotYetPrinted) {
+  Lines printed;
+  eng::Reporter reporter([&printed](bool, const std::string& line) { printed.push_back(line); },
+                         false);
+  reporter.report({error("a"), error("a"), error("a")}, 0.0);
+  reporter.flush();
+  EXPECT_EQ(printed, (Lines{"error: a", "error: a (2 more times)"}));
+}
+
+TEST(Report, AskedForWithDebugOnly) {
+  EXPECT_TRUE(eng::debug_lines_asked("debug"));
+  for (const char* other : {"", "1", "DEBUG", "info"}) EXPECT_FALSE(eng::debug_lines_asked(other));
+  EXPECT_FALSE(eng::debug_lines_asked(nullptr));
+}
+
+// The window game on a menu with a broken reference, for three seconds of offscreen frames.
+TEST(Report, AWindowedRunPrintsABrokenReferenceOnStderr) {
+  test::TempDir dir;
+  const std::string command = "SUZUL_LOG= timeout -s INT 3 '" + std::string(SUZUL_BINARY) +
+                              "' --scenes '" + test::fixtures("broken").string() + "' --store '" +
+                              (dir / "store.sqlite").string() + "' >'" + (dir / "out").string() +
+                              "' 2>'" + (dir / "err").string() + "'";
+  std::system(command.c_str());
+  std::ifstream in(dir / "err");
+  Lines errors;
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("suzul: error: ")) errors.push_back(line);
+  const std::string text = "suzul: error: anamenumoney.paramız on object \"paramiktarı\" is unset";
+  ASSERT_GE(errors.size(), 2u) << "one line at once, then its repeats a second later";
+  EXPECT_EQ(errors[0], text);
+  EXPECT_TRUE(errors[1].starts_with(text + " (")) << errors[1];
+  EXPECT_LE(errors.size(), 5u) << "at most one line a second";
+}
+
+}  // namespace
