@@ -49,7 +49,7 @@ TEST_P(FirstTap, HoldsTheRunUntilThePressThatIsItsFirstFlap) {
 const std::string kPause = "load oyun\ntap\nrun 0.5\npress duraklat\nframe 2\n";
 const std::string kDeath =
     "load oyun\ntap\nset karakter rigidbody gravity_scale 0\nset karakter rigidbody velocity 0,0\n"
-    "run 1\ncontact karakter altsınır\nrun 1.5\n";
+    "run 1\ncontact karakter altsınır\nrun 2\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Driver, FirstTap,

@@ -16,9 +16,10 @@ constexpr float kLeastTarget = 48.0f;
 struct Screen {
   const char* name;
   const char* scene;
-  const char* panel;   // shown over the rest; nullptr: none
-  const char* opener;  // the button that opens it; nullptr: shown directly
-  int frames = 120;    // after it opens: by default every opening animation has ended
+  const char* panel;      // shown over the rest; nullptr: none
+  const char* opener;     // the button that opens it; nullptr: shown directly
+  int frames = 120;       // after it opens: by default every opening animation has ended
+  bool settling = false;  // so new on screen that its own buttons take nothing yet
 };
 
 void PrintTo(const Screen& s, std::ostream* os) {
@@ -59,7 +60,8 @@ TEST_P(Panels, OnlyTheOpenPanelsButtonsAreReached) {
     if (!button || !button->running()) continue;
     const std::string& name = node.object->name();
     if (!panel || inside(*node.object, *panel)) {
-      EXPECT_EQ(reached(node.center), name) << "a button of the open screen";
+      EXPECT_EQ(reached(node.center), GetParam().settling ? "(nothing)" : name)
+          << "a button of the open screen";
       ++own;
     } else {
       const eng::UiHit hit = layout_.hit(node.center);
@@ -97,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"play", "oyun", nullptr, nullptr},
                       Screen{"pause", "oyun", "duraklatmamenüsü", "duraklat"},
                       Screen{"offer", "oyun", "devampaneli", nullptr},
-                      Screen{"offeropening", "oyun", "devampaneli", nullptr, 2},
+                      Screen{"offeropening", "oyun", "devampaneli", nullptr, 2, true},
+                      Screen{"offersettled", "oyun", "devampaneli", nullptr, 40},
                       Screen{"result", "oyun", "tekrarpaneli", nullptr}),
     [](const auto& p) { return std::string(p.param.name); });
 

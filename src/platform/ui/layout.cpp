@@ -149,6 +149,8 @@ UiHit UiLayout::hit(glm::vec2 pixel) const {
   const bool covered = panel < nodes_.size();
   const std::size_t from = covered ? panel : 0;
   const std::size_t to = covered ? nodes_[panel].subtree_end : nodes_.size();
+  if (covered && nodes_[panel].object->find<Panel>()->settling())
+    return {nullptr, nodes_[panel].object};
   Button* button = button_at(pixel, from, to, false);
   if (!button) button = button_at(pixel, from, to, true);
   if (button) return {button, &button->object()};

@@ -6,6 +6,7 @@
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
 #include "platform/lang/texts.hpp"
+#include "platform/time/clock.hpp"
 
 namespace eng {
 
@@ -26,6 +27,19 @@ const std::string& click_sound(const Button& button) {
 
 void Button::play_press_sound() const {
   if (const std::string& clip = click_sound(*this); !clip.empty()) play_clip(*this, clip);
+}
+
+void Panel::update() {
+  const Clock& c = clock();
+  if (last_frame_ + 1 < c.frame) shown_at_ = c.unscaled_time;  // it has just come on screen
+  last_frame_ = c.frame;
+}
+
+bool Panel::settling() const {
+  if (!(settle > 0.0f)) return false;
+  const Clock& c = clock();
+  // Not updated in the frame before: it came on screen since, and this is its first frame.
+  return last_frame_ + 1 < c.frame || c.unscaled_time - shown_at_ < settle;
 }
 
 void Button::click() {

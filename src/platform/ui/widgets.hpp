@@ -1,6 +1,7 @@
 #pragma once
 // The on-screen interface: objects under a canvas, laid out on a 1080×1920 reference canvas
 // that is scaled to fit the window, each placed relative to an anchor of its parent.
+#include <cstdint>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -68,10 +69,21 @@ class Image : public Behaviour<Image> {
 // A panel shown over others takes every press inside its rectangle as laid out (already while
 // an opening animation draws it smaller), or anywhere on the screen when `full_screen`: only its
 // own buttons get them, never what lies under it or what is drawn over it from elsewhere.
+// For its first `settle` seconds on screen its buttons take nothing: a finger still tapping
+// the character up when the panel appears must not press what has just come under it.
 class Panel : public Behaviour<Panel> {
  public:
   bool full_screen = false;
-  static void describe(Fields<Panel>& f) { f("full_screen", &Panel::full_screen); }
+  float settle = 0.0f;  // unscaled seconds
+  static void describe(Fields<Panel>& f) {
+    f("full_screen", &Panel::full_screen)("settle", &Panel::settle);
+  }
+  void update() override;
+  bool settling() const;
+
+ private:
+  std::int64_t last_frame_ = -1;  // the frame it last updated in
+  double shown_at_ = 0;           // unscaled time
 };
 
 // A touch target bound to an operation of a component: "Class.operation" on the first component
