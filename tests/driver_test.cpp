@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "error: line 5: the button of \"çıkıştuşu\" is covered by \"karakterpaneli\""},
         BadLine{"load oyun\nframe\npress duraklat\nframe 2\npress duraklat",
                 "error: line 5: the button of \"duraklat\" is covered by \"duraklatmamenüsü\""},
+        BadLine{"load oyun\ntap\nrun 0.5\ncontact karakter altsınır\nrun 1.2\npress videoizletuşu",
+                "error: line 6: the button of \"videoizletuşu\" is on \"devampaneli\", which has "
+                "only just opened and takes no press yet"},
         BadLine{"load oyun\ncall nobody run", "error: line 2: unknown class \"nobody\""},
         BadLine{"load anamenü\ncall play playy",
                 "error: line 2: operation \"playy\" takes a whole number"},

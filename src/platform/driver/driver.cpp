@@ -166,6 +166,12 @@ class Driver {
     // A finger at the middle of the button as a screenshot draws it.
     const UiHit hit = press_on(engine_.world(), *button, kReferenceCanvas);
     if (!hit.taker) throw LineError("the button of " + excerpt(w[1]) + " is not on screen");
+    const Panel* panel = hit.taker->find<Panel>();
+    bool on_panel = false;
+    for (const Object* o = object; o; o = o->parent()) on_panel = on_panel || o == hit.taker;
+    if (on_panel && !hit.button && panel && panel->settling())
+      throw LineError("the button of " + excerpt(w[1]) + " is on " + excerpt(hit.taker->name()) +
+                      ", which has only just opened and takes no press yet");
     if (hit.button != button)
       throw LineError("the button of " + excerpt(w[1]) + " is covered by " +
                       excerpt(hit.taker->name()));
