@@ -614,7 +614,7 @@ test('advertising through adBreak on the phone page', async (t) => {
         const s = await offer();
         await until(page, 'the failed load', (x) => x.ads.rewarded === 'failed');
         await tap(page, s, 'videoizle.showAds');
-        await until(page, 'the no-video message', (x) => x.texts.some((text) => text.startsWith('Şu an izlenecek video yok')));
+        await until(page, 'the no-video message', (x) => x.texts.some((text) => text.startsWith('No video to watch right now')));
         const { callbacks } = await standIn();
         assert.deepEqual(callbacks, [`reward.adBreakDone ${noAd}`], 'no ad, only the end of the break');
         await page.evaluate(() => sessionStorage.removeItem('standIn'));
@@ -644,7 +644,7 @@ test('advertising with the publisher\'s script blocked', async () => {
     let s = await until(page, 'the continue offer', (x) => x.buttons.some((b) => b.operation === 'videoizle.showAds'));
     s = await until(page, 'the failed load', (x) => x.ads.rewarded === 'failed');
     await tap(page, s, 'videoizle.showAds');
-    await until(page, 'the no-video message', (x) => x.texts.some((text) => text.startsWith('Şu an izlenecek video yok')));
+    await until(page, 'the no-video message', (x) => x.texts.some((text) => text.startsWith('No video to watch right now')));
     assert.equal((await state(page)).held, false, 'never held without a script');
   } finally {
     await context.close().catch(() => {});
