@@ -38,9 +38,8 @@ endforeach()
 foreach(entry ${web_preload})
   target_link_options(suzul PRIVATE "SHELL:--preload-file ${entry}")
 endforeach()
-# One tab at a time owns the store; its texts come first.
-set(web_store_owner
-  "${CMAKE_SOURCE_DIR}/web/store-owner-texts.js" "${CMAKE_SOURCE_DIR}/web/store-owner.js")
+# One tab at a time owns the store; its lines come from the page.
+set(web_store_owner "${CMAKE_SOURCE_DIR}/web/store-owner.js")
 file(GLOB_RECURSE web_data CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/scenes/*" "${CMAKE_SOURCE_DIR}/art/*")
 set_property(TARGET suzul APPEND PROPERTY LINK_DEPENDS ${web_data} ${web_font_files}

@@ -8,7 +8,12 @@ import sys
 import tomllib
 
 LANGUAGES = ["tr", "en"]  # the first is the reference and the default manifest
-PAGE = {"loading": "sayfa.yukleniyor", "failed": "sayfa.baslatilamadi"}
+# The page's own lines by the names index.html and store-owner.js give them.
+PAGE = {"loading": "sayfa.yukleniyor", "failed": "sayfa.baslatilamadi",
+        "elsewhere": "sayfa.baskasekmede", "elsewhereMore": "sayfa.baskasekmedeayrinti",
+        "takeOver": "sayfa.buradaoyna", "taking": "sayfa.sekmeyealiniyor",
+        "taken": "sayfa.sekmedeacildi", "takenMore": "sayfa.sekmedeacildiayrinti",
+        "takeBack": "sayfa.gerial"}
 
 
 def flatten(table, prefix=""):

@@ -19,11 +19,8 @@
   let becomeOwner;
   Module['suzulStoreOwner'] = new Promise((resolve) => { becomeOwner = resolve; });
 
-  const texts = Module['suzulStoreOwnerTexts'];
-  const languages = navigator.languages || [navigator.language || ''];
-  const language = languages.map((l) => String(l).slice(0, 2).toLowerCase())
-    .filter((l) => texts[l])[0] || 'tr';
-  const text = texts[language];
+  // The page's lines in its language (index.html, from the text tables).
+  const text = Module['suzulPageWords'];
 
   const storage = (area, act) => { try { return act(window[area]); } catch (e) { return null; } };
   const markedOwner = () => storage('localStorage', (s) => s.getItem(ownerMark));
@@ -84,7 +81,7 @@
     const sound = Module['SDL2'] && Module['SDL2'].audioContext;
     if (sound) sound.suspend();
     if (letGo) letGo();
-    show('taken', text.taken, text.takenMore, text.takeBack, () => {
+    show('taken', text['taken'], text['takenMore'], text['takeBack'], () => {
       storage('sessionStorage', (s) => s.setItem(takeBackMark, '1'));
       window.location.reload();
     });
@@ -117,7 +114,7 @@
   }
 
   function takeOver() {
-    show('taking', text.taking);
+    show('taking', text['taking']);
     queue();
     if (channel) channel.postMessage('take-over');
     setTimeout(() => {
@@ -131,7 +128,8 @@
   function wait() {
     queue();
     setTimeout(() => {
-      if (!owning && !panel) show('elsewhere', text.elsewhere, text.elsewhereMore, text.takeOver, takeOver);
+      if (owning || panel) return;
+      show('elsewhere', text['elsewhere'], text['elsewhereMore'], text['takeOver'], takeOver);
     }, 500);
   }
 

@@ -75,7 +75,7 @@ function serve(ads = null) {
 const elsewhere = [];
 async function launch(profile) {
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium', headless: true, ...phone, locale: 'tr-TR',
+    executablePath: '/usr/bin/chromium', headless: true, ...phone,
     // No name resolves but this machine's: a link the game opens goes nowhere.
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       '--autoplay-policy=document-user-activation-required',  // as on phones: no sound before a tap
@@ -378,7 +378,7 @@ test('the game on a phone', async (t) => {
       await second.goto(server.url);
       const asking = second.locator('#store-owner[data-state="elsewhere"]');
       await asking.waitFor();
-      assert.match(await asking.innerText(), /Süzül başka bir sekmede açık\./);
+      assert.match(await asking.innerText(), /Süzül is open in another tab\./, 'in the phone\'s language');
       assert.equal(await state(second), null, 'the second tab does not start the game');
       await second.screenshot({ path: path.join(shots, 'tab-elsewhere.png') });
 
@@ -387,7 +387,7 @@ test('the game on a phone', async (t) => {
       assert.equal(s.store.para, 50000, 'the second tab reads what the first saved');
       const stopped = page.locator('#store-owner[data-state="taken"]');
       await stopped.waitFor();
-      assert.match(await stopped.innerText(), /Oyun başka bir sekmede açıldı\./);
+      assert.match(await stopped.innerText(), /The game was opened in another tab\./);
       await page.screenshot({ path: path.join(shots, 'tab-taken.png') });
       const frames = (await state(page)).frames;
 
@@ -423,6 +423,11 @@ test('the game on a phone', async (t) => {
 
     await t.test('a tab that does not answer has the game taken from it all the same', async () => {
       await page.goto(server.url + 'seed');
+      await page.evaluate((item) => {  // the player chose Turkish on an English phone
+        const store = JSON.parse(localStorage.getItem(item));
+        store.int.dil = 1;
+        localStorage.setItem(item, JSON.stringify(store));
+      }, storeItem);
       const deaf = await context.newPage();
       await deaf.addInitScript(() => { delete window.BroadcastChannel; });
       const lines = [];
@@ -430,7 +435,10 @@ test('the game on a phone', async (t) => {
       await deaf.goto(server.url);
       await menu(deaf);
       await page.goto(server.url);
-      await page.locator('#store-owner[data-state="elsewhere"]').waitFor();
+      const asking = page.locator('#store-owner[data-state="elsewhere"]');
+      await asking.waitFor();
+      assert.match(await asking.innerText(), /Süzül başka bir sekmede açık\./, 'in the language the player chose');
+      await page.screenshot({ path: path.join(shots, 'tab-elsewhere-tr.png') });
       const asked = Date.now();
       await page.locator('#store-owner button').tap();
       const s = await menu(page);
@@ -606,7 +614,7 @@ test('advertising through adBreak on the phone page', async (t) => {
         const s = await offer();
         await until(page, 'the failed load', (x) => x.ads.rewarded === 'failed');
         await tap(page, s, 'videoizle.showAds');
-        await until(page, 'the no-video message', (x) => x.texts.some((text) => text.startsWith('Şu an izlenecek video yok')));
+        await until(page, 'the no-video message', (x) => x.texts.some((text) => text.startsWith('No video to watch right now')));
         const { callbacks } = await standIn();
         assert.deepEqual(callbacks, [`reward.adBreakDone ${noAd}`], 'no ad, only the end of the break');
         await page.evaluate(() => sessionStorage.removeItem('standIn'));
@@ -636,7 +644,7 @@ test('advertising with the publisher\'s script blocked', async () => {
     let s = await until(page, 'the continue offer', (x) => x.buttons.some((b) => b.operation === 'videoizle.showAds'));
     s = await until(page, 'the failed load', (x) => x.ads.rewarded === 'failed');
     await tap(page, s, 'videoizle.showAds');
-    await until(page, 'the no-video message', (x) => x.texts.some((text) => text.startsWith('Şu an izlenecek video yok')));
+    await until(page, 'the no-video message', (x) => x.texts.some((text) => text.startsWith('No video to watch right now')));
     assert.equal((await state(page)).held, false, 'never held without a script');
   } finally {
     await context.close().catch(() => {});
