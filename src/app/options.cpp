@@ -7,7 +7,8 @@
 namespace app {
 
 const char* usage() {
-  return "usage: suzul [--headless] [--script FILE] [--store PATH] [--wait] [--seed N] [--scenes DIR]\n";
+  return "usage: suzul [--headless] [--script FILE] [--store PATH] [--wait] [--seed N] [--scenes "
+         "DIR]\n";
 }
 
 Options parse_options(int argc, char** argv) {

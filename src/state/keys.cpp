@@ -47,8 +47,8 @@ const bool catalogued = [] {
   auto& catalog = eng::key_catalog();
   for (FloatKey k : {para, elmaslarımız, score, hıghscore, can1})
     catalog.push_back({std::string(k.name), false});
-  for (IntKey k : {kaldığısilah, devam, karakteracdı, silahalındı1, silahsecdik1, muted, dil,
-                   titreşimkapalı})
+  for (IntKey k :
+       {kaldığısilah, devam, karakteracdı, silahalındı1, silahsecdik1, muted, dil, titreşimkapalı})
     catalog.push_back({std::string(k.name), true});
   for (const RosterKeys* group : {&bought(), &purchased(), &owned(), &selected()})
     for (IntKey k : *group) catalog.push_back({std::string(k.name), true});

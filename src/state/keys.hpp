@@ -23,7 +23,7 @@ inline constexpr IntKey karakteracdı{"karakteracdı"};
 inline constexpr IntKey silahalındı1{"silahalındı1"};
 inline constexpr IntKey silahsecdik1{"silahsecdik1"};
 inline constexpr IntKey muted{"muted"};
-inline constexpr IntKey dil = eng::kLanguageKey;  // the player's language; 0: the system's
+inline constexpr IntKey dil = eng::kLanguageKey;           // the player's language; 0: the system's
 inline constexpr IntKey titreşimkapalı{"titreşimkapalı"};  // 1: the phone does not vibrate
 
 // One key per roster character, in roster order.
