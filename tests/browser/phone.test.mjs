@@ -591,8 +591,9 @@ test('advertising through adBreak on the phone page', async (t) => {
       assert.ok(s.buttons.some((b) => b.operation === 'videoizle.showAds'), 'the offer is still there');
       s = await until(page, 'the result panel', (x) => x.buttons.some((b) => b.operation === 'ödüllüreklam.showAds2') &&
         x.ads.rewarded === 'loaded', 20000);
-      // The panel may be caught in its first frame, before its own start hook credits the run.
-      await page.waitForTimeout(300);
+      // The panel may be caught in its first frame, before its own start hook credits the run,
+      // and its buttons take no press for its first half second.
+      await page.waitForTimeout(600);
       s = await state(page);
       const earned = s.store.para - start;
       assert.ok(earned > 0, 'the run earned money');
