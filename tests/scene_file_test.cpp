@@ -72,6 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "top_right, bottom_left, bottom_right or stretch"},
         BadScene{"bad colour", "[[object]]\nname = \"a\"\ntext = { color = \"#ff00zz\" }\n",
                  "3: field \"color\": \"#ff00zz\" is not a colour (#rrggbb or #rrggbbaa)"},
+        BadScene{"misspelt clip",
+                 "[[object]]\nname = \"a\"\nanimator = { clips = \"in:pop:1 out:fade_out:1\" }\n",
+                 "3: field \"clips\": clip \"fade_out\" of \"out:fade_out:1\" is not pop, fade_in, "
+                 "slide_up, slide_down, slide_left, slide_right, pulse, shake or burst"},
+        BadScene{"clip length not a number",
+                 "[[object]]\nname = \"a\"\nanimator = { clips = \"in:pop:1s\" }\n",
+                 "3: field \"clips\": seconds \"1s\" of \"in:pop:1s\" are not a number"},
         BadScene{"no colour where one is needed",
                  "[[object]]\nname = \"a\"\nsprite_renderer = { color = \"\" }\n",
                  "3: field \"color\": \"\" is not a colour (#rrggbb or #rrggbbaa)"}));

@@ -144,6 +144,8 @@ std::string assign_reference(const Slot& slot, Object* target) {
 }  // namespace
 
 std::string assign(Component& component, const FieldInfo& field, const FieldValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value); text && field.check)
+    if (std::string wrong = field.check(*text); !wrong.empty()) return wrong;
   return assign(slot_of(component, field), value);
 }
 

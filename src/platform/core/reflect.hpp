@@ -93,9 +93,10 @@ struct FieldInfo {
   std::string name;
   FieldKind kind;
   std::function<void*(Component&)> address;
-  Component* (*find_on)(Object&) = nullptr;  // component references: the first fitting one
-  const ClassInfo* const* target = nullptr;  // component references: the class they expect
-  std::span<const std::string_view> words;   // choices: the words, in the enum's order
+  Component* (*find_on)(Object&) = nullptr;          // component references: the first fitting one
+  const ClassInfo* const* target = nullptr;          // component references: the class they expect
+  std::span<const std::string_view> words;           // choices: the words, in the enum's order
+  std::string (*check)(std::string_view) = nullptr;  // strings: what is wrong with a value
   std::string target_name() const;
 };
 
@@ -153,6 +154,14 @@ class Fields {
     }
     if constexpr (std::is_enum_v<M>) field.words = words<M>();
     info_.fields.push_back(std::move(field));
+    return *this;
+  }
+
+  // A string field whose values `check` vets (it returns what is wrong, empty when nothing is).
+  Fields& operator()(std::string name, std::string T::*member,
+                     std::string (*check)(std::string_view)) {
+    (*this)(std::move(name), member);
+    info_.fields.back().check = check;
     return *this;
   }
 

@@ -166,6 +166,9 @@ class Parser {
         if (!node.is_string()) wrong();
         fields.push_back({&field, *node.value<std::string>()});
         check_text_key(field, *node.value<std::string>(), line);
+        if (field.check)
+          if (std::string bad = field.check(*node.value<std::string>()); !bad.empty())
+            fail(line, "field \"" + field.name + "\": " + bad);
         break;
       case FieldKind::Vec2:
         fields.push_back({&field, glm::vec2(vector_of(node, field.name, false))});
