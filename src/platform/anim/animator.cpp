@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/field_value.hpp"
 #include "platform/core/object.hpp"
 #include "platform/system/events.hpp"
 #include "platform/time/clock.hpp"
@@ -31,7 +32,6 @@ Entry read_entry(std::string_view text) {
                                     ? std::string_view()
                                     : text.substr(first + 1, second - first - 1);
   entry.clip = choice<Clip>(clip);
-  const auto quoted = [](std::string_view s) { return "\"" + std::string(s) + "\""; };
   if (!entry.clip)
     entry.error =
         "clip " + quoted(clip) + " of " + quoted(text) + " is not " + word_list(words<Clip>());

@@ -85,19 +85,24 @@ std::string color_text(Color c) {
   return text;
 }
 
+std::string quoted(std::string_view text) {
+  std::string out(1, '"');
+  out.append(text).push_back('"');
+  return out;
+}
+
 std::string word_error(FieldKind kind, std::span<const std::string_view> words,
                        std::string_view text) {
-  const std::string quoted = "\"" + std::string(text) + "\"";
   switch (kind) {
     case FieldKind::Choice:
       if (word_index(words, text)) return {};
-      return quoted + " is not " + word_list(words);
+      return quoted(text) + " is not " + word_list(words);
     case FieldKind::ColorOrNone:
       if (text.empty()) return {};
       [[fallthrough]];
     case FieldKind::Color:
       if (parse_color(text)) return {};
-      return quoted + " is not " + kind_name(kind);
+      return quoted(text) + " is not " + kind_name(kind);
     default:
       return {};
   }

@@ -41,6 +41,9 @@ const char* kind_name(FieldKind kind);
 std::string word_error(FieldKind kind, std::span<const std::string_view> words,
                        std::string_view text);
 
+// `text` in double quotes, for messages.
+std::string quoted(std::string_view text);
+
 // "#rrggbb" or "#rrggbbaa"; none for anything else.
 std::optional<Color> parse_color(std::string_view text);
 // "#rrggbb" when opaque, else "#rrggbbaa".
