@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Ads, InterstitialCadence,
                          ::testing::Values(Cadence{1, 0, 1}, Cadence{2, 1, 0}, Cadence{3, 1, 0}));
 
 TEST_F(Ads, AChanceWithNothingLoadedIsLostAndTheCounterStillResets) {
-  service().set_mode("manual");
+  service().set_mode(eng::AdsMode::manual);
   load("anamenü");
   shared::bannerreklam::karakterölüm = 2;
   frames(1);
@@ -135,28 +135,28 @@ TEST_F(Ads, AContinueVideoClosesTheOfferAndReloadsThePlayFieldToGoOn) {
 }
 
 TEST_F(Ads, AVideoClosedEarlyContinuesNothingAndTheNextRewardContinuesOnce) {
-  service().set_mode("manual");
+  service().set_mode(eng::AdsMode::manual);
   load("oyun");
-  service().command("fill");
+  service().command(eng::AdCommand::fill);
   continue_video().showAds();
-  service().command("close");
+  service().command(eng::AdCommand::close);
   EXPECT_TRUE(scene_loads().empty());
   EXPECT_TRUE(shared::videoizle::devaam) << "closing early leaves it pending";
   EXPECT_EQ(service().rewarded_state(), AdState::loading) << "a close asks for the next video";
-  service().command("fill");
+  service().command(eng::AdCommand::fill);
   continue_video().showAds();  // a second pair of handlers
-  service().command("reward");
+  service().command(eng::AdCommand::reward);
   EXPECT_EQ(scene_loads(), Strings{"oyun"});
 }
 
 // The offer ran out under the video: that run is over and already paid.
 TEST_F(Ads, ARewardAfterTheOfferRanOutContinuesNothing) {
-  service().set_mode("manual");
+  service().set_mode(eng::AdsMode::manual);
   load("oyun");
-  service().command("fill");
+  service().command(eng::AdCommand::fill);
   continue_video().showAds();
   object("devampaneli").set_active(false);
-  service().command("reward");
+  service().command(eng::AdCommand::reward);
   EXPECT_TRUE(scene_loads().empty());
   EXPECT_FALSE(shared::videoizle::devaam);
   EXPECT_FALSE(engine().store().find(keys::devam.name).has_value());
@@ -165,18 +165,18 @@ TEST_F(Ads, ARewardAfterTheOfferRanOutContinuesNothing) {
 // ---- the rewarded double earnings
 
 TEST_F(Ads, OneDoubleEarningsRewardHeardByBothHandlersDoublesOnce) {
-  service().set_mode("manual");
+  service().set_mode(eng::AdsMode::manual);
   load("oyun");
   shared::moneyy::coins = 100.0f;
   shared::score::gelenpara = 40.0f;
-  service().command("fill");
+  service().command(eng::AdCommand::fill);
   continue_video().showAds();  // closed early: its handlers stay subscribed
-  service().command("close");
+  service().command(eng::AdCommand::close);
   object("devampaneli").set_active(false);  // the offer ran out
-  service().command("fill");
+  service().command(eng::AdCommand::fill);
   double_video().showAds2();
   EXPECT_TRUE(shared::ödüllüreklam::ikikpara);
-  service().command("reward");
+  service().command(eng::AdCommand::reward);
   EXPECT_TRUE(shared::x2money::x2para);
   EXPECT_FALSE(shared::ödüllüreklam::ikikpara);
   frames(2);
@@ -198,13 +198,13 @@ TEST_F(Ads, TheContinueHandlerHandsOnADoubleEarningsRewardWithNoContinuePending)
 }
 
 TEST_F(Ads, ARewardForBothDoublesTheEarningsAndContinuesTheRun) {
-  service().set_mode("manual");
+  service().set_mode(eng::AdsMode::manual);
   load("oyun");
-  service().command("fill");
+  service().command(eng::AdCommand::fill);
   double_video().showAds3();
   EXPECT_TRUE(double_video().devam);
   shared::ödüllüreklam::ikikpara = true;
-  service().command("reward");
+  service().command(eng::AdCommand::reward);
   EXPECT_TRUE(shared::x2money::x2para);
   EXPECT_EQ(engine().store().get(keys::devam), 1);
   EXPECT_EQ(scene_loads(), Strings{"oyun"});
@@ -230,7 +230,7 @@ class WithNoVideo : public Ads, public ::testing::WithParamInterface<NoVideo> {
 };
 
 TEST_P(WithNoVideo, OnlyTheMessageShowsForTwoSeconds) {
-  service().set_mode("fail");
+  service().set_mode(eng::AdsMode::failing);
   load("oyun");
   frames(1);
   ASSERT_EQ(service().rewarded_state(), AdState::failed);
@@ -265,13 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- handlers of a scene that was left
 
 TEST_F(Ads, AHandlerOfALeftSceneIsNeverCalledWhenTheEventComesBetweenFrames) {
-  service().set_mode("manual");
+  service().set_mode(eng::AdsMode::manual);
   load("oyun");
-  service().command("fill");
+  service().command(eng::AdCommand::fill);
   continue_video().showAds();
   load("boş");
-  service().command("reward");
-  service().command("close");
+  service().command(eng::AdCommand::reward);
+  service().command(eng::AdCommand::close);
   EXPECT_TRUE(shared::videoizle::devaam) << "nobody handled the reward";
   EXPECT_TRUE(scene_loads().empty());
   EXPECT_EQ(service().rewarded_state(), AdState::none) << "nobody asked for the next video";

@@ -59,7 +59,7 @@ TEST(Feel, AHitGunFlashesWhiteAndFadesBack) {
 TEST(Feel, TheScreenShakesWithinItsStrengthAndSettlesWithinHalfASecond) {
   eng::ScreenFeel feel;
   feel.shake(0.2f);
-  feel.flash(0.5f, "#ffffff");
+  feel.flash(0.5f, eng::Color{});
   feel.shake(0.1f);  // a weaker request while shaking changes nothing
   for (int frame = 0; frame < 30; ++frame) {
     feel.advance(1.0 / 60.0);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/anim/animator.hpp"
+#include "platform/core/field_value.hpp"
 #include "platform/core/world.hpp"
 #include "platform/engine.hpp"
 #include "platform/render/font.hpp"
@@ -69,13 +70,14 @@ TEST(LayoutPlace, AnchorsNameAPointOfTheParent) {
   };
   for (const Placement& c : cases) {
     SCOPED_TRACE(c.anchor);
-    const auto box = eng::place(parent, c.anchor, c.offset, size);
-    ASSERT_TRUE(box.has_value());
-    EXPECT_EQ(box->center, c.center);
-    EXPECT_EQ(box->size, c.size);
+    const auto anchor = eng::choice<eng::Anchor>(c.anchor);
+    ASSERT_TRUE(anchor.has_value());
+    const eng::UiBox box = eng::place(parent, *anchor, c.offset, size);
+    EXPECT_EQ(box.center, c.center);
+    EXPECT_EQ(box.size, c.size);
   }
-  EXPECT_FALSE(eng::place(parent, "middle", {0, 0}, size).has_value());
-  EXPECT_FALSE(eng::place(parent, "Top", {0, 0}, size).has_value());
+  EXPECT_FALSE(eng::choice<eng::Anchor>("middle").has_value());
+  EXPECT_FALSE(eng::choice<eng::Anchor>("Top").has_value());
 }
 
 TEST(LayoutCanvas, FitsTheReferenceAndSpansTheWholeOutput) {
@@ -151,19 +153,9 @@ TEST_F(LayoutScene, DrawsCanvasesByOrderParentsFirstAndSkipsInactiveObjects) {
   layout_.build(*world_, {1080, 1920});
   std::vector<std::string> names;
   for (const eng::UiNode& n : layout_.nodes()) names.push_back(n.object->name());
-  const std::vector<std::string> expected{"önce",   "öncekiçocuk", "arayüz",    "köşe",
-                                          "iç",     "aynı",        "dolu",      "alt",
-                                          "yanlış", "kayan",       "kayançocuk"};
+  const std::vector<std::string> expected{"önce", "öncekiçocuk", "arayüz", "köşe",  "iç",
+                                          "aynı", "dolu",        "alt",    "kayan", "kayançocuk"};
   EXPECT_EQ(names, expected);
-}
-
-TEST_F(LayoutScene, AnUnknownAnchorIsFlaggedAndPlacedAtTheCentre) {
-  layout_.build(*world_, {1080, 1920});
-  const eng::UiNode* wrong = node("yanlış");
-  ASSERT_NE(wrong, nullptr);
-  EXPECT_TRUE(wrong->unknown_anchor);
-  EXPECT_EQ(wrong->center, glm::vec2(545, 955));
-  EXPECT_FALSE(node("köşe")->unknown_anchor);
 }
 
 TEST_F(LayoutScene, AnimatorScalesAboutTheCentreAndCarriesTheChildren) {
@@ -302,7 +294,7 @@ std::string hex(SDL_Color c) {
 }
 
 testing::AssertionResult near_color(SDL_Color actual, const std::string& expected, int tolerance) {
-  const SDL_Color want = *eng::parse_color(expected);
+  const eng::Color want = *eng::parse_color(expected);
   const int worst = std::max(
       {std::abs(actual.r - want.r), std::abs(actual.g - want.g), std::abs(actual.b - want.b)});
   if (worst <= tolerance) return testing::AssertionSuccess();
@@ -313,7 +305,7 @@ TEST(RenderColor, ReadsSixOrEightHexDigits) {
   struct Case {
     const char* text;
     bool ok;
-    SDL_Color color;
+    eng::Color color;
   };
   const Case cases[] = {
       {"#ff8000", true, {255, 128, 0, 255}},

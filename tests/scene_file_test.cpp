@@ -6,6 +6,7 @@
 #include "platform/core/world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/scene/scene_file.hpp"
+#include "platform/ui/widgets.hpp"
 #include "support.hpp"
 #include "test_components.hpp"
 
@@ -61,7 +62,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"bad position", "[[object]]\nname = \"a\"\nposition = [1]\n",
                  "3: \"position\" expects [x, y] or [x, y, z]"},
         BadScene{"unknown section", "[[objects]]\nname = \"a\"\n",
-                 "1: unknown section \"objects\" (expected [[object]] or [[template]])"}));
+                 "1: unknown section \"objects\" (expected [[object]] or [[template]])"},
+        BadScene{"misspelt anchor",
+                 "[[object]]\nname = \"a\"\n[object.rect]\nsize = [1, 1]\nanchor = \"top_lft\"\n",
+                 "5: field \"anchor\": \"top_lft\" is not center, top, bottom, left, right, "
+                 "top_left, top_right, bottom_left, bottom_right or stretch"},
+        BadScene{"anchor not a word", "[[object]]\nname = \"a\"\nrect = { anchor = 3 }\n",
+                 "3: field \"anchor\" expects center, top, bottom, left, right, top_left, "
+                 "top_right, bottom_left, bottom_right or stretch"},
+        BadScene{"bad colour", "[[object]]\nname = \"a\"\ntext = { color = \"#ff00zz\" }\n",
+                 "3: field \"color\": \"#ff00zz\" is not a colour (#rrggbb or #rrggbbaa)"},
+        BadScene{"misspelt clip",
+                 "[[object]]\nname = \"a\"\nanimator = { clips = \"in:pop:1 out:fade_out:1\" }\n",
+                 "3: field \"clips\": clip \"fade_out\" of \"out:fade_out:1\" is not pop, fade_in, "
+                 "slide_up, slide_down, slide_left, slide_right, pulse, shake or burst"},
+        BadScene{"clip length not a number",
+                 "[[object]]\nname = \"a\"\nanimator = { clips = \"in:pop:1s\" }\n",
+                 "3: field \"clips\": seconds \"1s\" of \"in:pop:1s\" are not a number"},
+        BadScene{"no colour where one is needed",
+                 "[[object]]\nname = \"a\"\nsprite_renderer = { color = \"\" }\n",
+                 "3: field \"color\": \"\" is not a colour (#rrggbb or #rrggbbaa)"}));
 
 TEST(SceneFile, BuildsHierarchyFieldsAndReferences) {
   const char* text = R"(
@@ -79,6 +99,7 @@ selfref = { me = "root", part = "" }
 name = "wired"
 breaker = { target = "leaf" }
 rigidbody = { mass = 3, enabled = false }
+text = { align = "right", color = "#ff800080" }
 )";
   test::TempDir dir;
   eng::EngineOptions options{.scenes = test::fixtures("engine"),
@@ -98,6 +119,10 @@ rigidbody = { mass = 3, enabled = false }
   EXPECT_EQ(wired->find<breaker>()->target.get(), leaf);
   EXPECT_FLOAT_EQ(wired->find<eng::Rigidbody>()->mass, 3.0f) << "integers fit number fields";
   EXPECT_FALSE(wired->find<eng::Rigidbody>()->enabled());
+  const eng::Text& label = *wired->find<eng::Text>();
+  EXPECT_EQ(label.align, eng::TextAlign::Right) << "a word turns into its enum";
+  EXPECT_EQ(label.color, (eng::Color{255, 128, 0, 128}));
+  EXPECT_FALSE(label.outline.has_value()) << "no outline unless one is given";
 }
 
 TEST(SceneFile, TheGameRefusesToStartOnAFaultyScene) {

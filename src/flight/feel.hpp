@@ -2,8 +2,6 @@
 // How hits feel: the screen shakes and flashes and the phone vibrates when an effect copy
 // starts (a hit on the character, its knock-out, a gun's explosion), and a gun's picture
 // flashes white whenever its health bar drops.
-#include <string>
-
 #include "platform/core/object.hpp"
 #include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/widgets.hpp"
@@ -12,7 +10,7 @@ class hissiyat : public eng::Behaviour<hissiyat> {
  public:
   float sarsıntı = 0;  // world units the screen shakes by at first
   float parlama = 0;   // 0 to 1: the flash's opacity at first
-  std::string parlamarengi = "#ffffff";
+  eng::Color parlamarengi;
   int titreşim = 0;  // milliseconds the phone vibrates, unless turned off
 
   static void describe(eng::Fields<hissiyat>& f) {

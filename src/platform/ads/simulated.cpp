@@ -88,15 +88,9 @@ RewardedVideo& SimulatedAds::rewarded_video() {
   return static_cast<SimRewarded&>(*rewarded_);
 }
 
-void SimulatedAds::set_mode(const std::string& mode) {
-  if (mode == "auto")
-    mode_ = Mode::automatic;
-  else if (mode == "manual")
-    mode_ = Mode::manual;
-  else if (mode == "fail")
-    mode_ = Mode::failing;
-  else
-    throw std::invalid_argument("ads takes auto, manual or fail");
+void SimulatedAds::set_mode(AdsMode mode) {
+  static constexpr Mode kModes[] = {Mode::automatic, Mode::manual, Mode::failing};  // AdsMode's
+  mode_ = kModes[static_cast<int>(mode)];
 }
 
 void SimulatedAds::play_in_window(float fail_rate, std::uint64_t seed) {
@@ -189,22 +183,23 @@ void SimulatedAds::close(Ad& ad) {
   ad.advert().closed.raise();
 }
 
-void SimulatedAds::command(const std::string& what) {
-  if (what == "fill" || what == "fail") {
-    for (Ad* ad : ads_in_play())
-      if (ad->state == AdState::loading) finish_load(*ad, what == "fill");
-    return;
-  }
-  if (what == "reward") {
-    if (showing_ != rewarded_.get()) throw std::runtime_error("no rewarded video is on screen");
-    if (showing_->reward_given)
-      throw std::runtime_error("the video on screen has given its reward already");
-    grant_reward();
-  } else if (what == "close") {
-    if (!showing_) throw std::runtime_error("no advertisement is on screen");
-    close(*showing_);
-  } else {
-    throw std::invalid_argument("ad takes fill, fail, reward or close");
+void SimulatedAds::command(AdCommand what) {
+  switch (what) {
+    case AdCommand::fill:
+    case AdCommand::fail:
+      for (Ad* ad : ads_in_play())
+        if (ad->state == AdState::loading) finish_load(*ad, what == AdCommand::fill);
+      return;
+    case AdCommand::reward:
+      if (showing_ != rewarded_.get()) throw std::runtime_error("no rewarded video is on screen");
+      if (showing_->reward_given)
+        throw std::runtime_error("the video on screen has given its reward already");
+      grant_reward();
+      break;
+    case AdCommand::close:
+      if (!showing_) throw std::runtime_error("no advertisement is on screen");
+      close(*showing_);
+      break;
   }
   settle_between_frames();
 }

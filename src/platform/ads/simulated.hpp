@@ -14,6 +14,12 @@
 
 namespace eng {
 
+// The driver's modes: every load fills at once and a shown one ends at once; loads wait and a
+// shown one stays for the commands; every load fails.
+enum class AdsMode { automatic, manual, failing };
+// The driver's commands: fill or fail every pending load; reward or close what is on screen.
+enum class AdCommand { fill, fail, reward, close };
+
 class SimulatedAds : public AdService {
  public:
   static constexpr double kLoadSeconds = 1.0;
@@ -26,12 +32,11 @@ class SimulatedAds : public AdService {
   std::shared_ptr<Interstitial> create_interstitial(const std::string& unit) override;
   RewardedVideo& rewarded_video() override;
 
-  // The driver's modes: "auto", "manual", "fail".
-  void set_mode(const std::string& mode);
+  void set_mode(AdsMode mode);
   // The window's timing; `fail_rate` is the share of loads that fail, 0 to 1.
   void play_in_window(float fail_rate, std::uint64_t seed);
-  // The driver's `ad fill|fail|reward|close`; throws when there is nothing it applies to.
-  void command(const std::string& what);
+  // Throws when there is nothing the command applies to.
+  void command(AdCommand what);
   // Program start again: nothing made, nothing shown, mode auto.
   void reset() override;
   void tick(double seconds) override;

@@ -1,8 +1,10 @@
 #pragma once
 // Named triggers start small clips on the object's look: a pop, a fade, a slide. Clips run in
 // unscaled time, so menus still move while the game is paused.
+#include <array>
+#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 
@@ -10,16 +12,34 @@
 
 namespace eng {
 
+// The small clips a trigger can start.
+enum class Clip {
+  pop,
+  fade_in,
+  slide_up,
+  slide_down,
+  slide_left,
+  slide_right,
+  pulse,
+  shake,
+  burst
+};
+constexpr std::array<std::string_view, 9> words_of(Clip) {
+  return {"pop",         "fade_in", "slide_up", "slide_down", "slide_left",
+          "slide_right", "pulse",   "shake",    "burst"};
+}
+
 class Animator : public Behaviour<Animator> {
  public:
-  // "trigger:clip:seconds" entries separated by spaces, e.g. "awsesomee:pop:0.5 con:pulse:1".
-  // Clips: pop, fade_in, slide_up, slide_down, slide_left, slide_right, pulse (loops), shake,
-  // burst (grows and fades away, for effects).
+  // "trigger:clip:seconds" entries separated by spaces, e.g. "awsesomee:pop:0.5 con:pulse:1";
+  // pulse loops, burst grows and fades away (for effects). Checked as the scene is read.
   std::string clips;
   std::string on_start;  // a trigger set as the object starts, for effects that play by themselves
   static void describe(Fields<Animator>& f) {
-    f("clips", &Animator::clips)("on_start", &Animator::on_start);
+    f("clips", &Animator::clips, &clips_error)("on_start", &Animator::on_start);
   }
+  // What is wrong with a list of clips; empty when nothing is.
+  static std::string clips_error(std::string_view clips);
 
   void set_trigger(const std::string& name);
   void start() override;
@@ -32,7 +52,7 @@ class Animator : public Behaviour<Animator> {
 
  private:
   struct Playing {
-    std::string clip;
+    std::optional<Clip> clip;
     float length = 0;
     float elapsed = 0;
   };

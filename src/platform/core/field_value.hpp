@@ -1,6 +1,9 @@
 #pragma once
 // Field values as scene files and the driver give them, and their assignment to a component.
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include <glm/vec2.hpp>
@@ -22,12 +25,28 @@ struct Slot {
   FieldKind kind;
   Component* (*find_on)(Object&) = nullptr;  // component references
   const ClassInfo* const* target = nullptr;
+  std::span<const std::string_view> words = {};  // choices
 };
+
+Slot slot_of(Component& component, const FieldInfo& field);
 
 // Empty when the value fits and was assigned, else what is wrong with it.
 std::string assign(const Slot& slot, const FieldValue& value);
 std::string assign(Component& component, const FieldInfo& field, const FieldValue& value);
 
 const char* kind_name(FieldKind kind);
+
+// What is wrong with `text` as the value of a choice or colour field of `kind`; empty when it
+// fits. The scene loader asks it of every such value as it reads the file.
+std::string word_error(FieldKind kind, std::span<const std::string_view> words,
+                       std::string_view text);
+
+// `text` in double quotes, for messages.
+std::string quoted(std::string_view text);
+
+// "#rrggbb" or "#rrggbbaa"; none for anything else.
+std::optional<Color> parse_color(std::string_view text);
+// "#rrggbb" when opaque, else "#rrggbbaa".
+std::string color_text(Color color);
 
 }  // namespace eng

@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,7 +33,59 @@ struct Sprite {
   friend bool operator==(const Sprite&, const Sprite&) = default;
 };
 
-enum class FieldKind { Bool, Int, Float, String, Sprite, Vec2, ObjectRef, ComponentRef, Prefab };
+// "#rrggbb" or "#rrggbbaa" in the scene files; a field of std::optional<Color> may be "" (none).
+struct Color {
+  std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+
+// A field whose value is one of a few words is an enum class whose words, in the enum's order,
+// are given once beside it by a function found by argument-dependent lookup:
+//   enum class FillMethod { horizontal, vertical };
+//   constexpr std::array<std::string_view, 2> words_of(FillMethod) { return {"horizontal", …}; }
+template <class E>
+concept Choice = std::is_enum_v<E> && requires(E e) {
+  words_of(e);
+};
+
+template <Choice E>
+inline constexpr auto kWordsOf = words_of(E{});
+
+template <Choice E>
+std::span<const std::string_view> words() {
+  return kWordsOf<E>;
+}
+
+// The index of `word` in `list`, or none.
+std::optional<int> word_index(std::span<const std::string_view> list, std::string_view word);
+// "a, b or c", for messages.
+std::string word_list(std::span<const std::string_view> list);
+
+template <Choice E>
+std::optional<E> choice(std::string_view word) {
+  const std::optional<int> i = word_index(words<E>(), word);
+  return i ? std::optional<E>(static_cast<E>(*i)) : std::nullopt;
+}
+
+template <Choice E>
+std::string_view word_of(E value) {
+  return kWordsOf<E>[static_cast<std::size_t>(value)];
+}
+
+enum class FieldKind {
+  Bool,
+  Int,
+  Float,
+  String,
+  Sprite,
+  Vec2,
+  ObjectRef,
+  ComponentRef,
+  Prefab,
+  Choice,      // an enum class with its words
+  Color,       // Color
+  ColorOrNone  // std::optional<Color>
+};
 
 struct ClassInfo;
 
@@ -39,8 +93,10 @@ struct FieldInfo {
   std::string name;
   FieldKind kind;
   std::function<void*(Component&)> address;
-  Component* (*find_on)(Object&) = nullptr;  // component references: the first fitting one
-  const ClassInfo* const* target = nullptr;  // component references: the class they expect
+  Component* (*find_on)(Object&) = nullptr;          // component references: the first fitting one
+  const ClassInfo* const* target = nullptr;          // component references: the class they expect
+  std::span<const std::string_view> words;           // choices: the words, in the enum's order
+  std::string (*check)(std::string_view) = nullptr;  // strings: what is wrong with a value
   std::string target_name() const;
 };
 
@@ -96,7 +152,16 @@ class Fields {
       field.find_on = [](Object& o) -> Component* { return find_component<Target>(o); };
       field.target = &Target::class_info;  // read later: it may register after this class
     }
+    if constexpr (std::is_enum_v<M>) field.words = words<M>();
     info_.fields.push_back(std::move(field));
+    return *this;
+  }
+
+  // A string field whose values `check` vets (it returns what is wrong, empty when nothing is).
+  Fields& operator()(std::string name, std::string T::*member,
+                     std::string (*check)(std::string_view)) {
+    (*this)(std::move(name), member);
+    info_.fields.back().check = check;
     return *this;
   }
 
@@ -138,6 +203,13 @@ constexpr FieldKind kind_of() {
     return FieldKind::ObjectRef;
   else if constexpr (std::is_base_of_v<RefBase, T>)
     return FieldKind::ComponentRef;
+  else if constexpr (Choice<T>) {
+    static_assert(std::is_same_v<std::underlying_type_t<T>, int>, "choices are stored as int");
+    return FieldKind::Choice;
+  } else if constexpr (std::is_same_v<T, Color>)
+    return FieldKind::Color;
+  else if constexpr (std::is_same_v<T, std::optional<Color>>)
+    return FieldKind::ColorOrNone;
   else
     static_assert(sizeof(T) == 0, "field type the scene files cannot hold");
 }

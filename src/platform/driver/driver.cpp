@@ -1,6 +1,7 @@
 #include "platform/driver/driver.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,14 @@
 #include "platform/ui/widgets.hpp"
 
 namespace eng {
+
+// The words of the driver's `ads` and `ad` commands, in the order of their enums.
+constexpr std::array<std::string_view, 3> words_of(AdsMode) {
+  return {"auto", "manual", "fail"};
+}
+constexpr std::array<std::string_view, 4> words_of(AdCommand) {
+  return {"fill", "fail", "reward", "close"};
+}
 
 namespace {
 
@@ -227,6 +236,9 @@ class Driver {
       }
       case FieldKind::String:
       case FieldKind::Sprite:
+      case FieldKind::Choice:
+      case FieldKind::Color:
+      case FieldKind::ColorOrNone:
         return text;
       case FieldKind::Vec2: {
         // "x,y", one word like every other value
@@ -269,7 +281,7 @@ class Driver {
   void set_static(const std::string& name, const std::string& text) {
     const StaticInfo* s = Statics::get().find(name);
     if (!s) throw LineError("unknown static " + excerpt(name));
-    const Slot slot{s->address, s->kind, s->find_on, s->target};
+    const Slot slot{s->address, s->kind, s->find_on, s->target, {}};
     if (std::string wrong = eng::assign(slot, parse_value(s->kind, text)); !wrong.empty())
       throw LineError("static " + excerpt(name) + ": " + wrong);
   }
@@ -290,18 +302,17 @@ class Driver {
     }
   }
 
-  void ads(const std::vector<std::string>& w) {
-    arity(w, 1, 1);
-    if (w[1] != "auto" && w[1] != "manual" && w[1] != "fail")
-      throw LineError("ads takes auto, manual or fail");
-    simulation().set_mode(w[1]);
-  }
+  void ads(const std::vector<std::string>& w) { simulation().set_mode(word<AdsMode>(w)); }
 
-  void ad(const std::vector<std::string>& w) {
+  void ad(const std::vector<std::string>& w) { simulation().command(word<AdCommand>(w)); }
+
+  // The one argument of a command that takes one of a few words.
+  template <Choice E>
+  static E word(const std::vector<std::string>& w) {
     arity(w, 1, 1);
-    if (w[1] != "fill" && w[1] != "fail" && w[1] != "reward" && w[1] != "close")
-      throw LineError("ad takes fill, fail, reward or close");
-    simulation().command(w[1]);
+    const std::optional<E> chosen = choice<E>(w[1]);
+    if (!chosen) throw LineError(w[0] + " takes " + word_list(words<E>()));
+    return *chosen;
   }
 
   // The driver's advertising commands steer the simulation.

@@ -2,11 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/ads.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/core/field_value.hpp"
 #include "platform/core/statics.hpp"
 #include "platform/engine.hpp"
 #include "platform/system/events.hpp"
@@ -36,8 +39,15 @@ Json reference(const RefBase& ref) {
   return thing->owner().name();
 }
 
-Json value_at(FieldKind kind, const void* at) {
-  switch (kind) {
+Json word_at(const Slot& slot) {
+  int index = 0;
+  std::memcpy(&index, slot.at, sizeof index);  // an enum class over int
+  return std::string(slot.words[static_cast<std::size_t>(index)]);
+}
+
+Json value_at(const Slot& slot) {
+  const void* at = slot.at;
+  switch (slot.kind) {
     case FieldKind::Bool:
       return *static_cast<const bool*>(at);
     case FieldKind::Int:
@@ -56,13 +66,21 @@ Json value_at(FieldKind kind, const void* at) {
     case FieldKind::ComponentRef:
     case FieldKind::Prefab:
       return reference(*static_cast<const RefBase*>(at));
+    case FieldKind::Choice:
+      return word_at(slot);
+    case FieldKind::Color:
+      return color_text(*static_cast<const Color*>(at));
+    case FieldKind::ColorOrNone: {
+      const auto& color = *static_cast<const std::optional<Color>*>(at);
+      return color ? color_text(*color) : std::string();
+    }
   }
   return nullptr;
 }
 
 Json component_json(Component& c) {
   Json fields = Json::object();
-  for (const FieldInfo& f : c.info().fields) fields[f.name] = value_at(f.kind, f.address(c));
+  for (const FieldInfo& f : c.info().fields) fields[f.name] = value_at(slot_of(c, f));
   return {{"class", c.info().name}, {"enabled", c.enabled()}, {"fields", std::move(fields)}};
 }
 
@@ -174,7 +192,7 @@ Json ads_json(const AdService& ads) {
 std::string dump_state(Engine& engine) {
   const Clock& c = clock();
   Json statics = Json::object();
-  for (const StaticInfo& s : Statics::get().all()) statics[s.name] = value_at(s.kind, s.address);
+  for (const StaticInfo& s : Statics::get().all()) statics[s.name] = value_at({s.address, s.kind});
   Json objects = Json::array();
   for (const auto& o : engine.world().objects()) objects.push_back(object_json(*o));
   Json events_list = Json::array();

@@ -152,8 +152,8 @@ void Rigidbody::describe(Fields<Rigidbody>& f) {
 
 void Rigidbody::ensure_body() {
   if (body_) return;
-  body_ =
-      create_body(physics().world(), object(), type == "static" ? b2_staticBody : b2_dynamicBody);
+  body_ = create_body(physics().world(), object(),
+                      type == BodyType::still ? b2_staticBody : b2_dynamicBody);
   body_->SetGravityScale(gravity_scale);
   body_->SetLinearVelocity(to_b2(velocity));
   synced_ = {glm::vec2(object().position()), object().screen_angle()};
@@ -183,7 +183,7 @@ void Rigidbody::activity_changed() {
 
 void Rigidbody::fields_changed() {
   if (!body_) return;
-  body_->SetType(type == "static" ? b2_staticBody : b2_dynamicBody);
+  body_->SetType(type == BodyType::still ? b2_staticBody : b2_dynamicBody);
   body_->SetGravityScale(gravity_scale);
   apply_mass();
   body_->SetLinearVelocity(to_b2(velocity));

@@ -1,8 +1,10 @@
 #pragma once
 // Box2D behind the game's rigid bodies and trigger colliders. Every collider is a sensor with a
 // tag; contacts that begin during a fixed step are delivered after it, in order.
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -58,11 +60,16 @@ class Physics {
 
 Physics& physics();
 
-// A body in the physics world. Dynamic bodies move under gravity × gravity_scale; "static"
-// bodies stay where their object is put.
+// Dynamic bodies move under gravity × gravity_scale; static ones stay where their object is put.
+enum class BodyType { dynamic, still };
+constexpr std::array<std::string_view, 2> words_of(BodyType) {
+  return {"dynamic", "static"};
+}
+
+// A body in the physics world.
 class Rigidbody : public Behaviour<Rigidbody> {
  public:
-  std::string type = "dynamic";  // dynamic, static
+  BodyType type = BodyType::dynamic;
   float mass = 1.0f;
   float gravity_scale = 1.0f;
   glm::vec2 velocity{0.0f};  // in the scene file: the starting velocity

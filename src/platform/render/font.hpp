@@ -2,6 +2,7 @@
 // Text on the interface: DejaVu Sans, regular and bold, glyphs baked on first use per face and
 // pixel size, each with a blurred twin for a soft shadow. A label is composed once per text,
 // size and colour into a texture of its own, and drawn as one copy while it stays the same.
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -17,6 +18,9 @@ namespace eng {
 inline const std::filesystem::path kFontFolder = "/usr/share/fonts/truetype/dejavu";
 
 enum class TextAlign { Left, Center, Right };
+constexpr std::array<std::string_view, 3> words_of(TextAlign) {
+  return {"left", "center", "right"};
+}
 
 struct TextStyle {
   float pixel_size = 64.0f;  // em size in output pixels, as laid out

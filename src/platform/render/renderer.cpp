@@ -25,11 +25,9 @@ constexpr SDL_Color kBlack{0, 0, 0, 255};
 constexpr std::uint64_t kLookAheadEvery = 30;
 constexpr double kLookAheadSeconds = 0.003;  // of rasterising after a frame
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+SDL_Color faded(Color color, float alpha) {
+  const float a = std::clamp(static_cast<float>(color.a) * alpha, 0.0f, 255.0f);
+  return {color.r, color.g, color.b, static_cast<Uint8>(std::lround(a))};
 }
 
 SDL_Color faded(SDL_Color color, float alpha) {
@@ -56,18 +54,6 @@ const T* running(const Object& object) {
 }
 
 }  // namespace
-
-std::optional<SDL_Color> parse_color(std::string_view text) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
-  Uint8 channels[4] = {0, 0, 0, 255};
-  for (std::size_t i = 1; i < text.size(); i += 2) {
-    const int high = hex_digit(text[i]);
-    const int low = hex_digit(text[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    channels[i / 2] = static_cast<Uint8>(high * 16 + low);
-  }
-  return SDL_Color{channels[0], channels[1], channels[2], channels[3]};
-}
 
 bool drawn_flipped(const Object& object) {
   const float angle = glm::radians(object.screen_angle());
@@ -119,8 +105,7 @@ void Renderer::draw(const World& world) {
 }
 
 void Renderer::clear(const Camera* camera) {
-  const SDL_Color background =
-      camera ? color_of(camera->background, camera->object(), 1.0f) : kBlack;
+  const SDL_Color background = camera ? faded(camera->background, 1.0f) : kBlack;
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(target_, background.r, background.g, background.b, 255);
   SDL_RenderClear(target_);
@@ -162,7 +147,7 @@ bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view, bool 
     return false;
   const float angle = object.screen_angle();
   const bool flipped = drawn_flipped(object);
-  const SDL_Color color = color_of(sprite.color, object, animator ? animator->alpha() : 1.0f);
+  const SDL_Color color = faded(sprite.color, animator ? animator->alpha() : 1.0f);
   if (only_backdrop && (angle != 0.0f || flipped || scale != 1.0f || color.a != 255)) return false;
   const Picture picture = this->picture(sprite.sprite.name, laid_out);
   if (!picture) return false;
@@ -196,8 +181,7 @@ bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view, bool 
 void Renderer::draw_flash(glm::vec2 output) {
   const ScreenFeel& feel = screen_feel();
   if (feel.flash_opacity() <= 0.0f) return;
-  const SDL_Color color =
-      faded(parse_color(feel.flash_color()).value_or(kWhite), feel.flash_opacity());
+  const SDL_Color color = faded(feel.flash_color(), feel.flash_opacity());
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(target_, color.r, color.g, color.b, color.a);
   const SDL_FRect all{0, 0, output.x, output.y};
@@ -267,10 +251,6 @@ void Renderer::draw_interface(const World& world, glm::vec2 output) {
   layout_.build(world, output);
   for (const UiNode& node : layout_.nodes()) {
     const Object& object = *node.object;
-    if (node.unknown_anchor)
-      report("object \"" + object.name() + "\": unknown anchor \"" + object.find<Rect>()->anchor +
-             "\" (center, top, bottom, left, right, top_left, top_right, bottom_left, "
-             "bottom_right or stretch); placed at the centre");
     if (const Image* image = running<Image>(object)) draw_image(*image, node);
     if (const Button* button = running<Button>(object))
       draw_picture(button->sprite.name, faded(kWhite, node.alpha), node);
@@ -279,11 +259,8 @@ void Renderer::draw_interface(const World& world, glm::vec2 output) {
 }
 
 void Renderer::draw_image(const Image& image, const UiNode& node) {
-  const SDL_Color color = color_of(image.color, image.object(), node.alpha);
-  const bool vertical = image.fill_method == "vertical";
-  if (!vertical && image.fill_method != "horizontal")
-    report("object \"" + image.object().name() + "\": unknown fill_method \"" + image.fill_method +
-           "\" (horizontal or vertical); filled horizontally");
+  const SDL_Color color = faded(image.color, node.alpha);
+  const bool vertical = image.fill_method == FillMethod::vertical;
   const float fill = std::isnan(image.fill) ? 0.0f : std::clamp(image.fill, 0.0f, 1.0f);
   if (fill >= 1.0f) return draw_picture(image.sprite.name, color, node);
   const glm::vec2 laid_out = node.size / node.zoom;
@@ -314,27 +291,10 @@ void Renderer::draw_text(const Text& text, const UiNode& node) {
   TextStyle style;
   style.pixel_size = text.font_size * layout_.scale();
   style.bold = text.bold;
-  style.color = color_of(text.color, text.object(), node.alpha);
-  if (!text.outline.empty()) style.outline = color_of(text.outline, text.object(), node.alpha);
-  if (text.align == "left") {
-    style.align = TextAlign::Left;
-  } else if (text.align == "right") {
-    style.align = TextAlign::Right;
-  } else if (text.align != "center") {
-    report("object \"" + text.object().name() + "\": unknown align \"" + text.align +
-           "\" (left, center or right); centred");
-  }
+  style.color = faded(text.color, node.alpha);
+  if (text.outline) style.outline = faded(*text.outline, node.alpha);
+  style.align = text.align;
   text_.draw(text.text, style, node.center, node.size / node.zoom, node.zoom);
-}
-
-SDL_Color Renderer::color_of(const std::string& text, const Object& where, float alpha) {
-  std::optional<SDL_Color> color = parse_color(text);
-  if (!color) {
-    report("object \"" + where.name() + "\": colour \"" + text +
-           "\" is not #rrggbb or #rrggbbaa; drawn white");
-    color = kWhite;
-  }
-  return faded(*color, alpha);
 }
 
 void Renderer::report(const std::string& problem) {

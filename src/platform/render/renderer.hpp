@@ -27,9 +27,6 @@ class Object;
 class SpriteRenderer;
 class Text;
 
-// "#rrggbb" or "#rrggbbaa"; empty for anything else.
-std::optional<SDL_Color> parse_color(std::string_view text);
-
 // Whether a sprite drawn at its object's screen angle would show upside down, as a gun turned
 // to face left by a half turn about y would: then it is flipped vertically to stay upright.
 bool drawn_flipped(const Object& object);
@@ -68,7 +65,7 @@ class Renderer {
   void draw_image(const Image& image, const UiNode& node);
   void draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node);
   void draw_text(const Text& text, const UiNode& node);
-  SDL_Color color_of(const std::string& text, const Object& where, float alpha);
+
   // Pictures of hidden objects, templates and panels, at the sizes they would be drawn: kept,
   // and rasterised a few at a time after the frame, so showing them later costs no frame.
   void look_ahead(const World& world, const Camera* camera, glm::vec2 output);

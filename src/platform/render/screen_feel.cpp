@@ -21,7 +21,7 @@ void ScreenFeel::shake(float strength) {
   shake_ = std::max(shake_, strength);
 }
 
-void ScreenFeel::flash(float opacity, const std::string& color) {
+void ScreenFeel::flash(float opacity, Color color) {
   if (opacity < flash_) return;
   flash_ = std::min(opacity, 1.0f);
   color_ = color;

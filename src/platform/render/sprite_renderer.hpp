@@ -13,7 +13,7 @@ class SpriteRenderer : public Behaviour<SpriteRenderer> {
   Sprite sprite;
   glm::vec2 size{1.0f, 1.0f};
   int order = 0;  // drawing order: higher on top
-  std::string color = "#ffffff";
+  Color color;
   float flash = 0;  // 0 to 1: white laid over the picture, as a hit shows
   static void describe(Fields<SpriteRenderer>& f) {
     f("sprite", &SpriteRenderer::sprite)("size", &SpriteRenderer::size)(
@@ -26,7 +26,7 @@ class SpriteRenderer : public Behaviour<SpriteRenderer> {
 class Camera : public Behaviour<Camera> {
  public:
   float height = 10.0f;
-  std::string background = "#000000";
+  Color background{0, 0, 0, 255};
   static void describe(Fields<Camera>& f) {
     f("height", &Camera::height)("background", &Camera::background);
   }

@@ -139,7 +139,11 @@ class Parser {
     auto& fields = desc_.objects[object].components[component].fields;
     const int line = line_of(node);
     const std::string what = "field \"" + field.name + "\" ";
-    auto wrong = [&] { fail(line, what + "expects " + kind_name(field.kind)); };
+    auto wrong = [&] {
+      fail(line, what + "expects " +
+                     (field.kind == FieldKind::Choice ? word_list(field.words)
+                                                      : std::string(kind_name(field.kind))));
+    };
     switch (field.kind) {
       case FieldKind::Bool:
         if (!node.is_boolean()) wrong();
@@ -162,10 +166,23 @@ class Parser {
         if (!node.is_string()) wrong();
         fields.push_back({&field, *node.value<std::string>()});
         check_text_key(field, *node.value<std::string>(), line);
+        if (field.check)
+          if (std::string bad = field.check(*node.value<std::string>()); !bad.empty())
+            fail(line, "field \"" + field.name + "\": " + bad);
         break;
       case FieldKind::Vec2:
         fields.push_back({&field, glm::vec2(vector_of(node, field.name, false))});
         break;
+      case FieldKind::Choice:
+      case FieldKind::Color:
+      case FieldKind::ColorOrNone: {
+        if (!node.is_string()) wrong();
+        std::string text = *node.value<std::string>();
+        if (std::string bad = word_error(field.kind, field.words, text); !bad.empty())
+          fail(line, "field \"" + field.name + "\": " + bad);
+        fields.push_back({&field, std::move(text)});
+        break;
+      }
       case FieldKind::ObjectRef:
       case FieldKind::ComponentRef:
       case FieldKind::Prefab: {

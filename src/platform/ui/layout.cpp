@@ -14,21 +14,17 @@ namespace eng {
 
 namespace {
 
-struct AnchorPoint {
-  std::string_view name;
-  glm::vec2 at;  // share of the parent's size from its centre
-};
-
-constexpr std::array<AnchorPoint, 9> kAnchors{{
-    {"center", {0.0f, 0.0f}},
-    {"top", {0.0f, 0.5f}},
-    {"bottom", {0.0f, -0.5f}},
-    {"left", {-0.5f, 0.0f}},
-    {"right", {0.5f, 0.0f}},
-    {"top_left", {-0.5f, 0.5f}},
-    {"top_right", {0.5f, 0.5f}},
-    {"bottom_left", {-0.5f, -0.5f}},
-    {"bottom_right", {0.5f, -0.5f}},
+// Each anchor's point as a share of the parent's size from its centre, in Anchor's order.
+constexpr std::array<glm::vec2, 9> kAnchorPoints{{
+    {0.0f, 0.0f},
+    {0.0f, 0.5f},
+    {0.0f, -0.5f},
+    {-0.5f, 0.0f},
+    {0.5f, 0.0f},
+    {-0.5f, 0.5f},
+    {0.5f, 0.5f},
+    {-0.5f, -0.5f},
+    {0.5f, -0.5f},
 }};
 
 template <class T>
@@ -48,12 +44,10 @@ UiBox canvas_box(glm::vec2 output) {
   return {{0.0f, 0.0f}, s > 0.0f ? output / s : kReferenceCanvas};
 }
 
-std::optional<UiBox> place(const UiBox& parent, std::string_view anchor, glm::vec2 offset,
-                           glm::vec2 size) {
-  if (anchor == "stretch") return UiBox{parent.center + offset, parent.size};
-  for (const AnchorPoint& a : kAnchors)
-    if (a.name == anchor) return UiBox{parent.center + a.at * parent.size + offset, size};
-  return std::nullopt;
+UiBox place(const UiBox& parent, Anchor anchor, glm::vec2 offset, glm::vec2 size) {
+  if (anchor == Anchor::stretch) return UiBox{parent.center + offset, parent.size};
+  const glm::vec2 at = kAnchorPoints[static_cast<std::size_t>(anchor)];
+  return UiBox{parent.center + at * parent.size + offset, size};
 }
 
 void UiLayout::build(const World& world, glm::vec2 output, bool hidden_too) {
@@ -74,13 +68,8 @@ void UiLayout::build(const World& world, glm::vec2 output, bool hidden_too) {
 void UiLayout::visit(Object& object, const UiBox& parent, const Look& look, bool is_root,
                      bool hidden_too) {
   UiBox box = parent;
-  bool unknown_anchor = false;
-  if (const Rect* rect = object.find<Rect>(); rect && !is_root) {
-    const glm::vec2 offset(object.local_position());
-    std::optional<UiBox> placed = place(parent, rect->anchor, offset, rect->size);
-    unknown_anchor = !placed;
-    box = placed ? *placed : *place(parent, "center", offset, rect->size);
-  }
+  if (const Rect* rect = object.find<Rect>(); rect && !is_root)
+    box = place(parent, rect->anchor, glm::vec2(object.local_position()), rect->size);
   Look own = look;
   if (const Animator* animator = object.find<Animator>(); animator && animator->running()) {
     // Scaled about the rectangle's centre, then moved; children inherit both.
@@ -91,7 +80,6 @@ void UiLayout::visit(Object& object, const UiBox& parent, const Look& look, bool
   }
   const std::size_t index = nodes_.size();
   nodes_.push_back(to_pixels(object, box, own));
-  nodes_.back().unknown_anchor = unknown_anchor;
   nodes_.back().laid_out_center = to_pixels(object, box, Look{}).center;
   nodes_.back().laid_out_size = box.size * scale_;
   for (Object* child : object.children())

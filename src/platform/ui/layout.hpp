@@ -2,7 +2,7 @@
 // Where every interface object lands on the output: canvases laid out on the 1080×1920
 // reference canvas scaled to fit, children placed on their parent's anchors, animators applied.
 // The renderer draws from this and pointer presses are matched against it, so both agree.
-#include <optional>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +19,24 @@ inline constexpr glm::vec2 kReferenceCanvas{1080.0f, 1920.0f};
 // 390 px wide. A smaller picture keeps its size; presses around it still reach it.
 inline constexpr float kLeastTouchTarget = 134.0f;
 
+// Where on its parent's rectangle an interface object is placed.
+enum class Anchor {
+  center,
+  top,
+  bottom,
+  left,
+  right,
+  top_left,
+  top_right,
+  bottom_left,
+  bottom_right,
+  stretch  // the parent's whole rectangle
+};
+constexpr std::array<std::string_view, 10> words_of(Anchor) {
+  return {"center",   "top",       "bottom",      "left",         "right",
+          "top_left", "top_right", "bottom_left", "bottom_right", "stretch"};
+}
+
 // A rectangle in reference pixels: y up, the origin at the output's centre.
 struct UiBox {
   glm::vec2 center{0.0f};
@@ -29,10 +47,9 @@ struct UiBox {
 float canvas_scale(glm::vec2 output);
 // The whole output in reference pixels, so anchored elements keep to the output's edges.
 UiBox canvas_box(glm::vec2 output);
-// A child `size` large whose centre is `offset` from `anchor` of `parent` ("stretch": the
-// parent's rectangle, moved by `offset`); empty for an anchor name it does not know.
-std::optional<UiBox> place(const UiBox& parent, std::string_view anchor, glm::vec2 offset,
-                           glm::vec2 size);
+// A child `size` large whose centre is `offset` from `anchor` of `parent` (stretch: the
+// parent's rectangle, moved by `offset`).
+UiBox place(const UiBox& parent, Anchor anchor, glm::vec2 offset, glm::vec2 size);
 
 // One interface object as drawn, in output pixels (y down).
 struct UiNode {
@@ -41,7 +58,6 @@ struct UiNode {
   glm::vec2 size{0.0f};  // as drawn; size / zoom is the laid out size
   float zoom = 1.0f;     // the animators' scale, its own and its parents'
   float alpha = 1.0f;
-  bool unknown_anchor = false;  // placed at the centre instead
   // Where it sits once every animation has ended: a panel takes presses there while it opens.
   glm::vec2 laid_out_center{0.0f};
   glm::vec2 laid_out_size{0.0f};

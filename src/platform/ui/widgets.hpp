@@ -1,12 +1,17 @@
 #pragma once
 // The on-screen interface: objects under a canvas, laid out on a 1080×1920 reference canvas
 // that is scaled to fit the window, each placed relative to an anchor of its parent.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 
 #include "platform/core/component.hpp"
+#include "platform/render/font.hpp"
+#include "platform/ui/layout.hpp"
 
 namespace eng {
 
@@ -30,7 +35,7 @@ class Canvas : public Behaviour<Canvas> {
 // `anchor` of the parent's rectangle; `size` is in reference pixels too.
 class Rect : public Behaviour<Rect> {
  public:
-  std::string anchor = "center";  // center, top, bottom, left, right, top_left, …, stretch
+  Anchor anchor = Anchor::center;
   glm::vec2 size{100.0f, 100.0f};
   static void describe(Fields<Rect>& f) { f("anchor", &Rect::anchor)("size", &Rect::size); }
 };
@@ -42,10 +47,10 @@ class Text : public Behaviour<Text> {
   std::string key;
   std::string text;
   float font_size = 64.0f;
-  std::string color = "#ffffff";
-  std::string align = "center";  // left, center, right
+  Color color;
+  TextAlign align = TextAlign::Center;
   bool bold = true;
-  std::string outline;  // a colour round the letters, for text over a busy background
+  std::optional<Color> outline;  // round the letters, for text over a busy background
   static void describe(Fields<Text>& f) {
     f("key", &Text::key)("text", &Text::text)("font_size", &Text::font_size)("color", &Text::color)(
         "align", &Text::align)("bold", &Text::bold)("outline", &Text::outline);
@@ -53,13 +58,19 @@ class Text : public Behaviour<Text> {
   void fields_changed() override;  // a key set from outside shows at once
 };
 
+// Which share of an image a fill below 1 shows: from the left, or from the bottom.
+enum class FillMethod { horizontal, vertical };
+constexpr std::array<std::string_view, 2> words_of(FillMethod) {
+  return {"horizontal", "vertical"};
+}
+
 // A picture on the interface; `fill` below 1 shows only that share of it (clamped to 0..1).
 class Image : public Behaviour<Image> {
  public:
   Sprite sprite;
   float fill = 1.0f;
-  std::string fill_method = "horizontal";  // horizontal, vertical
-  std::string color = "#ffffff";
+  FillMethod fill_method = FillMethod::horizontal;
+  Color color;
   static void describe(Fields<Image>& f) {
     f("sprite", &Image::sprite)("fill", &Image::fill)("fill_method", &Image::fill_method)(
         "color", &Image::color);
