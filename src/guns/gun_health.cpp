@@ -1,27 +1,11 @@
 #include "guns/gun_health.hpp"
 
-#include <stdexcept>
 #include <string>
 
+#include "flight/firing.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics/physics.hpp"
 #include "state/keys.hpp"
-
-namespace {
-
-// The character's gun belongs to another part: it is reached through its class name alone.
-eng::Component& firing_component(const eng::Ref<eng::Object>& holder) {
-  eng::Object& object = *holder;
-  const eng::ClassInfo* info = eng::Registry::get().find(guns::kFiringClass);
-  eng::Component* firing = info ? object.find(*info) : nullptr;
-  if (!firing) {
-    throw std::runtime_error("atesdurdur \"" + object.name() + "\" carries no " +
-                             std::string(guns::kFiringClass));
-  }
-  return *firing;
-}
-
-}  // namespace
 
 template <const guns::GunRow& row, class Shared>
 void gun_health<row, Shared>::describe(eng::Fields<gun_health>& f) {
@@ -100,7 +84,7 @@ void gun_health<row, Shared>::destroy_gun() {
   shared::gelenelmas::gelenelmasss += row.diamond_reward;
   if constexpr (row.guards_firing) {
     // Put back as it was, not simply on: a dead character's gun must stay silent.
-    eng::Component& firing = firing_component(atesdurdur);
+    eng::Component& firing = eng::component_on<kckkursunkontrol>(atesdurdur);
     const bool was_firing = firing.enabled();
     firing.set_enabled(false);
     hand_over();

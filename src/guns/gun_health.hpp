@@ -118,9 +118,6 @@ inline constexpr GunRow kGun9{.number = 9,
                               .wins_level = true,
                               .shows_next = false};
 
-// The class name of the character's firing component on `atesdurdur`.
-inline constexpr std::string_view kFiringClass = "kckkursunkontrol";
-
 struct no_shared_statics {};
 
 }  // namespace guns
