@@ -100,22 +100,4 @@ void gun_health<row, Shared>::hand_over() {
   if constexpr (row.shows_next) next->set_active(true);
 }
 
-template class gun_health<guns::kGun1, shared::can>;
-template class gun_health<guns::kGun2>;
-template class gun_health<guns::kGun3>;
-template class gun_health<guns::kGun4>;
-template class gun_health<guns::kGun5>;
-template class gun_health<guns::kGun6>;
-template class gun_health<guns::kGun7>;
-template class gun_health<guns::kGun8>;
-template class gun_health<guns::kGun9>;
-
-SUZUL_COMPONENT(can);
-SUZUL_COMPONENT(can2);
-SUZUL_COMPONENT(can3);
-SUZUL_COMPONENT(can4);
-SUZUL_COMPONENT(can5);
-SUZUL_COMPONENT(can6);
-SUZUL_COMPONENT(can7);
-SUZUL_COMPONENT(can8);
-SUZUL_COMPONENT(can9);
+GUN_HEALTH_FAMILY(SUZUL_DEFINE_MEMBER)
