@@ -14,6 +14,7 @@
 #include "endrun/pause.hpp"
 #include "endrun/retry.hpp"
 #include "flight/oyuncu.hpp"
+#include "platform/core/guard.hpp"
 #include "platform/time/clock.hpp"
 #include "platform/ui/layout.hpp"
 #include "platform/ui/widgets.hpp"
@@ -238,6 +239,18 @@ TEST_F(EndRun, PauseThenResumeLeavesTheRunAsItWas) {
   EXPECT_FLOAT_EQ(eng::time_scale(), 1.0f);
   EXPECT_FALSE(shown("duraklatmamenüsü"));
   EXPECT_TRUE(flying());
+}
+
+// The pause shows its menu and stops time, then finds no flight control to stop.
+TEST_F(EndRun, APauseWithoutTheFlightControlNamesTheFieldThatLedThere) {
+  eng::destroy_component(eng::Ref<oyuncu>(&component<oyuncu>("karakter")));
+  frames(1);
+  pausemenu& pause = component<pausemenu>("duraklat");
+  EXPECT_FALSE(eng::guarded(pause, [&] { pause.durdur(1); }));
+  EXPECT_EQ(texts(EventKind::Error),
+            Strings{"pausemenu.oyuncu on object \"duraklat\": no oyuncu on object \"karakter\""});
+  EXPECT_TRUE(shown("duraklatmamenüsü")) << "the steps before it stay done";
+  EXPECT_FLOAT_EQ(eng::time_scale(), 0.0f);
 }
 
 TEST_F(EndRun, RestartDropsAPendingContinueAndShowsTheScoreAgain) {

@@ -305,7 +305,7 @@ TEST_F(Kontrol, AMissingFlightControlIsNamedAndTheDeathStepStopsThere) {
   contact("üstsınır");
   const Strings errors = texts(EventKind::Error);
   ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0], "kontrol on object \"karakter\": no oyuncu on object \"karakter\"");
+  EXPECT_EQ(errors[0], "kontrol.oyuncu on object \"karakter\": no oyuncu on object \"karakter\"");
   EXPECT_FALSE(exists("can1")) << "the steps before it stay done";
   EXPECT_TRUE(shared::vdopanel::panelaçıldı);
   EXPECT_TRUE(shared::kontrol::playerkont) << "the steps after it do not run";

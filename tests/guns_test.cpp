@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "flight/firing.hpp"
 #include "guns/backgroundcontrol.hpp"
 #include "guns/gun_health.hpp"
 #include "guns/health_bar.hpp"
@@ -63,9 +64,7 @@ class GunHealth : public GunsTest {
     object(gun_name(gun)).set_active(true);
     frames(1);
   }
-  eng::Component& firing() {
-    return *object("atesdurdur").find(*eng::Registry::get().find(guns::kFiringClass));
-  }
+  eng::Component& firing() { return *object("atesdurdur").find<kckkursunkontrol>(); }
 };
 
 TEST_F(GunHealth, GunOneRecordsEveryHitAndRaisesTheSoundFlagWhenItGoes) {
@@ -193,8 +192,8 @@ TEST_F(GunHealth, WithoutTheCharactersGunTheDestructionStopsBeforeTheHandOver) {
   shared::canbar2::can2 = 10;
   hit(2);
   EXPECT_EQ(texts(EventKind::Error),
-            Strings{"can2 on object \"silah2\": atesdurdur \"atesdurdur\" carries no "
-                    "kckkursunkontrol"});
+            Strings{"can2.atesdurdur on object \"silah2\": no kckkursunkontrol on object "
+                    "\"atesdurdur\""});
   EXPECT_EQ(shared::score::scoree, 125.0f) << "the steps before it stay done";
   EXPECT_TRUE(shown("silah2"));
   EXPECT_FALSE(shown("silah3"));

@@ -1,7 +1,5 @@
 #include "endrun/run_control.hpp"
 
-#include <stdexcept>
-
 #include "flight/oyuncu.hpp"
 #include "platform/engine.hpp"
 #include "state/keys.hpp"
@@ -17,9 +15,7 @@ void request_continue() {
 }
 
 void set_flight(const eng::Ref<eng::Object>& character, bool on) {
-  oyuncu* flight = character->find<oyuncu>();
-  if (!flight) throw std::runtime_error("no oyuncu on object \"" + character->name() + "\"");
-  flight->set_enabled(on);
+  eng::component_on<oyuncu>(character).set_enabled(on);
 }
 
 }  // namespace endrun

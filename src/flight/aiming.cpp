@@ -11,10 +11,6 @@ void aiming<kind>::update() {
   if (mesafe < kind.range) this->object().look_at(at);
 }
 
-template class aiming<kKckyapay>;
-template class aiming<kYapayzeka>;
-
 }  // namespace flight
 
-SUZUL_COMPONENT(kckyapay);
-SUZUL_COMPONENT(yapayzeka);
+AIMING_FAMILY(SUZUL_DEFINE_MEMBER)

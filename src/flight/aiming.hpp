@@ -28,12 +28,12 @@ class aiming : public eng::Behaviour<aiming<kind>> {
 inline constexpr AimingKind kKckyapay{"silah", 7.0f};
 inline constexpr AimingKind kYapayzeka{"karakter", 6.0f};
 
-extern template class aiming<kKckyapay>;
-extern template class aiming<kYapayzeka>;
-
 }  // namespace flight
 
-// Keeps the character's gun on the enemy gun.
-using kckyapay = flight::aiming<flight::kKckyapay>;
-// Keeps an enemy gun on the character.
-using yapayzeka = flight::aiming<flight::kYapayzeka>;
+// The one keeping the character's gun on the enemy gun, then the one keeping an enemy gun on
+// the character.
+#define AIMING_FAMILY(X)                         \
+  X(kckyapay, flight::aiming<flight::kKckyapay>) \
+  X(yapayzeka, flight::aiming<flight::kYapayzeka>)
+
+AIMING_FAMILY(SUZUL_DECLARE_MEMBER)

@@ -25,14 +25,6 @@ void bullet<kind>::on_trigger(eng::Collider& other) {
     eng::destroy(victim);
 }
 
-template class bullet<kKursunhız>;
-template class bullet<kKursunhız2>;
-template class bullet<kKursunhız3>;
-template class bullet<kKckkursunhız>;
-
 }  // namespace flight
 
-SUZUL_COMPONENT(kursunhız);
-SUZUL_COMPONENT(kursunhız2);
-SUZUL_COMPONENT(kursunhız3);
-SUZUL_COMPONENT(kckkursunhız);
+BULLET_FAMILY(SUZUL_DEFINE_MEMBER)

@@ -40,16 +40,14 @@ inline constexpr BulletKind kKursunhız2{"hız2", 1.0f, 4.0f, "Player", "kursun"
 inline constexpr BulletKind kKursunhız3{"hız3", 1.0f, 4.0f, "Player", "kursun"};
 inline constexpr BulletKind kKckkursunhız{"hız", -1.0f, 7.0f, "silah", ""};
 
-extern template class bullet<kKursunhız>;
-extern template class bullet<kKursunhız2>;
-extern template class bullet<kKursunhız3>;
-extern template class bullet<kKckkursunhız>;
-
 }  // namespace flight
 
-// The enemy guns' bullets, alike but for their speed field's name.
-using kursunhız = flight::bullet<flight::kKursunhız>;
-using kursunhız2 = flight::bullet<flight::kKursunhız2>;
-using kursunhız3 = flight::bullet<flight::kKursunhız3>;
-// The character's small bullet, which wears the enemy guns down.
-using kckkursunhız = flight::bullet<flight::kKckkursunhız>;
+// The enemy guns' bullets, alike but for their speed field's name, then the character's small
+// bullet, which wears the enemy guns down.
+#define BULLET_FAMILY(X)                             \
+  X(kursunhız, flight::bullet<flight::kKursunhız>)   \
+  X(kursunhız2, flight::bullet<flight::kKursunhız2>) \
+  X(kursunhız3, flight::bullet<flight::kKursunhız3>) \
+  X(kckkursunhız, flight::bullet<flight::kKckkursunhız>)
+
+BULLET_FAMILY(SUZUL_DECLARE_MEMBER)

@@ -35,13 +35,9 @@ void direct_firing<names>::update() {
   fire_when_ready(this->object(), names.range);
 }
 
-template class direct_firing<kNewBehaviourScript>;
-template class direct_firing<kKckkursunkontrol>;
-
 }  // namespace flight
 
-SUZUL_COMPONENT(NewBehaviourScript);
-SUZUL_COMPONENT(kckkursunkontrol);
+DIRECT_FIRING_FAMILY(SUZUL_DEFINE_MEMBER)
 SUZUL_COMPONENT(kursunkontrol);
 
 void kursunkontrol::describe(eng::Fields<kursunkontrol>& f) {

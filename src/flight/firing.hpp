@@ -79,15 +79,14 @@ inline constexpr FiringNames kKursunkontrol{.bullet = "kursun",
                                             .target = "karakter2",
                                             .range = 5.0f};
 
-extern template class direct_firing<kNewBehaviourScript>;
-extern template class direct_firing<kKckkursunkontrol>;
-
 }  // namespace flight
 
-// The plain enemy gun.
-using NewBehaviourScript = flight::direct_firing<flight::kNewBehaviourScript>;
-// The character's own gun, which fires by itself.
-using kckkursunkontrol = flight::direct_firing<flight::kKckkursunkontrol>;
+// The plain enemy gun, then the character's own gun, which fires by itself.
+#define DIRECT_FIRING_FAMILY(X)                                             \
+  X(NewBehaviourScript, flight::direct_firing<flight::kNewBehaviourScript>) \
+  X(kckkursunkontrol, flight::direct_firing<flight::kKckkursunkontrol>)
+
+DIRECT_FIRING_FAMILY(SUZUL_DECLARE_MEMBER)
 
 // The full enemy gun: each frame starts a shot that waits a second, then fires with a muzzle
 // flash and a sound if the gun is ready by then.

@@ -1,7 +1,6 @@
 #include "flight/kontrol.hpp"
 
 #include <array>
-#include <stdexcept>
 #include <string>
 
 #include "flight/firing.hpp"
@@ -35,13 +34,6 @@ constexpr std::array<Look, state::kRosterSize> kLooks{{
     {&kontrol::karakterepc2, &kontrol::karakterepc2korku, &kontrol::karakterepc2dead},
     {&kontrol::karakterepc3, &kontrol::karakterepc3korku, &kontrol::karakterepc3dead},
 }};
-
-// The component C on the object a field names; a clear failure when the scene left it off.
-template <class C>
-C& component_on(const eng::Ref<eng::Object>& holder) {
-  if (C* found = holder->find<C>()) return *found;
-  throw std::runtime_error("no " + C::class_info->name + " on object \"" + holder->name() + "\"");
-}
 
 }  // namespace
 
@@ -152,11 +144,11 @@ void kontrol::die(Blood spill, Icons icons) {
 }
 
 void kontrol::stop_flight() {
-  component_on<::oyuncu>(oyuncu).set_enabled(false);
+  eng::component_on<::oyuncu>(oyuncu).set_enabled(false);
 }
 
 void kontrol::stop_gun() {
-  component_on<::kckkursunkontrol>(atesdurdur).set_enabled(false);
+  eng::component_on<::kckkursunkontrol>(atesdurdur).set_enabled(false);
 }
 
 void kontrol::karakterdeğiştir() {

@@ -7,8 +7,4 @@ void short_lived<row>::start() {
   eng::destroy(this->object(), row.lifetime);
 }
 
-template class short_lived<guns::kExplosion>;
-template class short_lived<guns::kMuzzleFlash>;
-
-SUZUL_COMPONENT(boomkod);
-SUZUL_COMPONENT(gunfi);
+SHORT_LIVED_FAMILY(SUZUL_DEFINE_MEMBER)

@@ -20,8 +20,9 @@ class short_lived : public eng::Behaviour<short_lived<row>> {
   void start() override;
 };
 
-extern template class short_lived<guns::kExplosion>;
-extern template class short_lived<guns::kMuzzleFlash>;
+// The explosion, then the enemy muzzle flash.
+#define SHORT_LIVED_FAMILY(X)               \
+  X(boomkod, short_lived<guns::kExplosion>) \
+  X(gunfi, short_lived<guns::kMuzzleFlash>)
 
-using boomkod = short_lived<guns::kExplosion>;
-using gunfi = short_lived<guns::kMuzzleFlash>;
+SHORT_LIVED_FAMILY(SUZUL_DECLARE_MEMBER)

@@ -1,27 +1,11 @@
 #include "guns/gun_health.hpp"
 
-#include <stdexcept>
 #include <string>
 
+#include "flight/firing.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics/physics.hpp"
 #include "state/keys.hpp"
-
-namespace {
-
-// The character's gun belongs to another part: it is reached through its class name alone.
-eng::Component& firing_component(const eng::Ref<eng::Object>& holder) {
-  eng::Object& object = *holder;
-  const eng::ClassInfo* info = eng::Registry::get().find(guns::kFiringClass);
-  eng::Component* firing = info ? object.find(*info) : nullptr;
-  if (!firing) {
-    throw std::runtime_error("atesdurdur \"" + object.name() + "\" carries no " +
-                             std::string(guns::kFiringClass));
-  }
-  return *firing;
-}
-
-}  // namespace
 
 template <const guns::GunRow& row, class Shared>
 void gun_health<row, Shared>::describe(eng::Fields<gun_health>& f) {
@@ -100,7 +84,7 @@ void gun_health<row, Shared>::destroy_gun() {
   shared::gelenelmas::gelenelmasss += row.diamond_reward;
   if constexpr (row.guards_firing) {
     // Put back as it was, not simply on: a dead character's gun must stay silent.
-    eng::Component& firing = firing_component(atesdurdur);
+    eng::Component& firing = eng::component_on<kckkursunkontrol>(atesdurdur);
     const bool was_firing = firing.enabled();
     firing.set_enabled(false);
     hand_over();
@@ -116,22 +100,4 @@ void gun_health<row, Shared>::hand_over() {
   if constexpr (row.shows_next) next->set_active(true);
 }
 
-template class gun_health<guns::kGun1, shared::can>;
-template class gun_health<guns::kGun2>;
-template class gun_health<guns::kGun3>;
-template class gun_health<guns::kGun4>;
-template class gun_health<guns::kGun5>;
-template class gun_health<guns::kGun6>;
-template class gun_health<guns::kGun7>;
-template class gun_health<guns::kGun8>;
-template class gun_health<guns::kGun9>;
-
-SUZUL_COMPONENT(can);
-SUZUL_COMPONENT(can2);
-SUZUL_COMPONENT(can3);
-SUZUL_COMPONENT(can4);
-SUZUL_COMPONENT(can5);
-SUZUL_COMPONENT(can6);
-SUZUL_COMPONENT(can7);
-SUZUL_COMPONENT(can8);
-SUZUL_COMPONENT(can9);
+GUN_HEALTH_FAMILY(SUZUL_DEFINE_MEMBER)

@@ -118,9 +118,6 @@ inline constexpr GunRow kGun9{.number = 9,
                               .wins_level = true,
                               .shows_next = false};
 
-// The class name of the character's firing component on `atesdurdur`.
-inline constexpr std::string_view kFiringClass = "kckkursunkontrol";
-
 struct no_shared_statics {};
 
 }  // namespace guns
@@ -148,22 +145,16 @@ class gun_health : public eng::Behaviour<gun_health<row, Shared>>, public Shared
   eng::Ref<eng::Object> guntransform;  // kept for the scene; nothing uses it
 };
 
-extern template class gun_health<guns::kGun1, shared::can>;
-extern template class gun_health<guns::kGun2>;
-extern template class gun_health<guns::kGun3>;
-extern template class gun_health<guns::kGun4>;
-extern template class gun_health<guns::kGun5>;
-extern template class gun_health<guns::kGun6>;
-extern template class gun_health<guns::kGun7>;
-extern template class gun_health<guns::kGun8>;
-extern template class gun_health<guns::kGun9>;
+// One line per gun: its class name, then its class.
+#define GUN_HEALTH_FAMILY(X)                   \
+  X(can, gun_health<guns::kGun1, shared::can>) \
+  X(can2, gun_health<guns::kGun2>)             \
+  X(can3, gun_health<guns::kGun3>)             \
+  X(can4, gun_health<guns::kGun4>)             \
+  X(can5, gun_health<guns::kGun5>)             \
+  X(can6, gun_health<guns::kGun6>)             \
+  X(can7, gun_health<guns::kGun7>)             \
+  X(can8, gun_health<guns::kGun8>)             \
+  X(can9, gun_health<guns::kGun9>)
 
-using can = gun_health<guns::kGun1, shared::can>;
-using can2 = gun_health<guns::kGun2>;
-using can3 = gun_health<guns::kGun3>;
-using can4 = gun_health<guns::kGun4>;
-using can5 = gun_health<guns::kGun5>;
-using can6 = gun_health<guns::kGun6>;
-using can7 = gun_health<guns::kGun7>;
-using can8 = gun_health<guns::kGun8>;
-using can9 = gun_health<guns::kGun9>;
+GUN_HEALTH_FAMILY(SUZUL_DECLARE_MEMBER)

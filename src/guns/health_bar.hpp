@@ -43,22 +43,16 @@ class health_bar : public eng::Behaviour<health_bar<row, Block>>, public Block {
   float maxcan = row.maxcan;
 };
 
-extern template class health_bar<guns::kBar1, shared::canbarı>;
-extern template class health_bar<guns::kBar2, shared::canbar2>;
-extern template class health_bar<guns::kBar3, shared::canbar3>;
-extern template class health_bar<guns::kBar4, shared::canbar4>;
-extern template class health_bar<guns::kBar5, shared::canbar5>;
-extern template class health_bar<guns::kBar6, shared::canbarı6>;
-extern template class health_bar<guns::kBar7, shared::canabrı7>;
-extern template class health_bar<guns::kBar8, shared::canbarı8>;
-extern template class health_bar<guns::kBar9, shared::canabrı9>;
+// One line per gun's bar: its class name, then its class.
+#define HEALTH_BAR_FAMILY(X)                             \
+  X(canbarı, health_bar<guns::kBar1, shared::canbarı>)   \
+  X(canbar2, health_bar<guns::kBar2, shared::canbar2>)   \
+  X(canbar3, health_bar<guns::kBar3, shared::canbar3>)   \
+  X(canbar4, health_bar<guns::kBar4, shared::canbar4>)   \
+  X(canbar5, health_bar<guns::kBar5, shared::canbar5>)   \
+  X(canbarı6, health_bar<guns::kBar6, shared::canbarı6>) \
+  X(canabrı7, health_bar<guns::kBar7, shared::canabrı7>) \
+  X(canbarı8, health_bar<guns::kBar8, shared::canbarı8>) \
+  X(canabrı9, health_bar<guns::kBar9, shared::canabrı9>)
 
-using canbarı = health_bar<guns::kBar1, shared::canbarı>;
-using canbar2 = health_bar<guns::kBar2, shared::canbar2>;
-using canbar3 = health_bar<guns::kBar3, shared::canbar3>;
-using canbar4 = health_bar<guns::kBar4, shared::canbar4>;
-using canbar5 = health_bar<guns::kBar5, shared::canbar5>;
-using canbarı6 = health_bar<guns::kBar6, shared::canbarı6>;
-using canabrı7 = health_bar<guns::kBar7, shared::canabrı7>;
-using canbarı8 = health_bar<guns::kBar8, shared::canbarı8>;
-using canabrı9 = health_bar<guns::kBar9, shared::canabrı9>;
+HEALTH_BAR_FAMILY(SUZUL_DECLARE_MEMBER)

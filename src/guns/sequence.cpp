@@ -69,20 +69,4 @@ void gun_hook<row>::start() {
   gun->set_active(false);
 }
 
-template class gun_hook<guns::kHook2>;
-template class gun_hook<guns::kHook3>;
-template class gun_hook<guns::kHook4>;
-template class gun_hook<guns::kHook5>;
-template class gun_hook<guns::kHook6>;
-template class gun_hook<guns::kHook7>;
-template class gun_hook<guns::kHook8>;
-template class gun_hook<guns::kHook9>;
-
-SUZUL_COMPONENT(gun2);
-SUZUL_COMPONENT(Gun3);
-SUZUL_COMPONENT(gun4);
-SUZUL_COMPONENT(gun5);
-SUZUL_COMPONENT(gun6);
-SUZUL_COMPONENT(gun7);
-SUZUL_COMPONENT(gun8);
-SUZUL_COMPONENT(gun9);
+GUN_HOOK_FAMILY(SUZUL_DEFINE_MEMBER)

@@ -78,20 +78,15 @@ class gun_hook : public eng::Behaviour<gun_hook<row>> {
   eng::Ref<eng::Object> gun;
 };
 
-extern template class gun_hook<guns::kHook2>;
-extern template class gun_hook<guns::kHook3>;
-extern template class gun_hook<guns::kHook4>;
-extern template class gun_hook<guns::kHook5>;
-extern template class gun_hook<guns::kHook6>;
-extern template class gun_hook<guns::kHook7>;
-extern template class gun_hook<guns::kHook8>;
-extern template class gun_hook<guns::kHook9>;
+// One line per hook: its class name, then its class.
+#define GUN_HOOK_FAMILY(X)        \
+  X(gun2, gun_hook<guns::kHook2>) \
+  X(Gun3, gun_hook<guns::kHook3>) \
+  X(gun4, gun_hook<guns::kHook4>) \
+  X(gun5, gun_hook<guns::kHook5>) \
+  X(gun6, gun_hook<guns::kHook6>) \
+  X(gun7, gun_hook<guns::kHook7>) \
+  X(gun8, gun_hook<guns::kHook8>) \
+  X(gun9, gun_hook<guns::kHook9>)
 
-using gun2 = gun_hook<guns::kHook2>;
-using Gun3 = gun_hook<guns::kHook3>;
-using gun4 = gun_hook<guns::kHook4>;
-using gun5 = gun_hook<guns::kHook5>;
-using gun6 = gun_hook<guns::kHook6>;
-using gun7 = gun_hook<guns::kHook7>;
-using gun8 = gun_hook<guns::kHook8>;
-using gun9 = gun_hook<guns::kHook9>;
+GUN_HOOK_FAMILY(SUZUL_DECLARE_MEMBER)

@@ -14,8 +14,4 @@ void balance_label<row>::update() {
   numtext::show(*label, numtext::whole_text(value));
 }
 
-template class balance_label<menu::kDiamonds>;
-template class balance_label<menu::kMoney>;
-
-SUZUL_COMPONENT(anamenuelmas);
-SUZUL_COMPONENT(anamenumoney);
+BALANCE_LABEL_FAMILY(SUZUL_DEFINE_MEMBER)

@@ -32,8 +32,9 @@ class balance_label : public eng::Behaviour<balance_label<row>> {
   float value = 0.0f;
 };
 
-extern template class balance_label<menu::kDiamonds>;
-extern template class balance_label<menu::kMoney>;
+// The diamonds, then the money.
+#define BALANCE_LABEL_FAMILY(X)                   \
+  X(anamenuelmas, balance_label<menu::kDiamonds>) \
+  X(anamenumoney, balance_label<menu::kMoney>)
 
-using anamenuelmas = balance_label<menu::kDiamonds>;
-using anamenumoney = balance_label<menu::kMoney>;
+BALANCE_LABEL_FAMILY(SUZUL_DECLARE_MEMBER)

@@ -20,13 +20,9 @@ void wallet<kTable, Statics>::update() {
   eng::store().set(kTable.key, *kTable.balance);
 }
 
-template class wallet<kMoneyy, shared::moneyy>;
-template class wallet<kElmaslar, shared::elmaslar>;
-
 SUZUL_COMPONENT(gelenelmas);
 SUZUL_COMPONENT(gelenpara);
-SUZUL_COMPONENT(moneyy);
-SUZUL_COMPONENT(elmaslar);
+WALLET_FAMILY(SUZUL_DEFINE_MEMBER)
 
 void gelenelmas::start() {
   gelenelmasss = 0.0f;

@@ -55,7 +55,9 @@ class wallet : public eng::Behaviour<wallet<kTable, Statics>>, public Statics {
   numtext::GeneralText balance_text_;
 };
 
-using moneyy = wallet<kMoneyy, shared::moneyy>;
-using elmaslar = wallet<kElmaslar, shared::elmaslar>;
-extern template class wallet<kMoneyy, shared::moneyy>;
-extern template class wallet<kElmaslar, shared::elmaslar>;
+// The money, then the diamonds.
+#define WALLET_FAMILY(X)                     \
+  X(moneyy, wallet<kMoneyy, shared::moneyy>) \
+  X(elmaslar, wallet<kElmaslar, shared::elmaslar>)
+
+WALLET_FAMILY(SUZUL_DECLARE_MEMBER)

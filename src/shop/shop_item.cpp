@@ -163,28 +163,4 @@ void shop_item<row>::count_notice_down() {
   if (paranyokkalan <= 0.0f) paranyok->set_active(false);
 }
 
-template class shop_item<shop::kKarakterilk>;
-template class shop_item<shop::kDeneme>;
-template class shop_item<shop::kKarakter2>;
-template class shop_item<shop::kKarakter3>;
-template class shop_item<shop::kKarakter4>;
-template class shop_item<shop::kKarakter5>;
-template class shop_item<shop::kKarakter6>;
-template class shop_item<shop::kKarakter7>;
-template class shop_item<shop::kKarakterepic1>;
-template class shop_item<shop::kKarakterepic2>;
-template class shop_item<shop::kKarakterepic3>;
-template class shop_item<shop::kSilah1>;
-
-SUZUL_COMPONENT(karakterilk);
-SUZUL_COMPONENT(deneme);
-SUZUL_COMPONENT(karakter2);
-SUZUL_COMPONENT(karakter3);
-SUZUL_COMPONENT(karakter4);
-SUZUL_COMPONENT(karakter5);
-SUZUL_COMPONENT(karakter6);
-SUZUL_COMPONENT(karakter7);
-SUZUL_COMPONENT(karakterepic1);
-SUZUL_COMPONENT(karakterepic2);
-SUZUL_COMPONENT(karakterepic3);
-SUZUL_COMPONENT(silah1);
+SHOP_ITEM_FAMILY(SUZUL_DEFINE_MEMBER)

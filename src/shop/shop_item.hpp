@@ -111,28 +111,19 @@ class shop_item : public eng::Behaviour<shop_item<row>> {
   numtext::GeneralText price_text;
 };
 
-extern template class shop_item<shop::kKarakterilk>;
-extern template class shop_item<shop::kDeneme>;
-extern template class shop_item<shop::kKarakter2>;
-extern template class shop_item<shop::kKarakter3>;
-extern template class shop_item<shop::kKarakter4>;
-extern template class shop_item<shop::kKarakter5>;
-extern template class shop_item<shop::kKarakter6>;
-extern template class shop_item<shop::kKarakter7>;
-extern template class shop_item<shop::kKarakterepic1>;
-extern template class shop_item<shop::kKarakterepic2>;
-extern template class shop_item<shop::kKarakterepic3>;
-extern template class shop_item<shop::kSilah1>;
+// One line per item: its class name, then its class.
+#define SHOP_ITEM_FAMILY(X)                         \
+  X(karakterilk, shop_item<shop::kKarakterilk>)     \
+  X(deneme, shop_item<shop::kDeneme>)               \
+  X(karakter2, shop_item<shop::kKarakter2>)         \
+  X(karakter3, shop_item<shop::kKarakter3>)         \
+  X(karakter4, shop_item<shop::kKarakter4>)         \
+  X(karakter5, shop_item<shop::kKarakter5>)         \
+  X(karakter6, shop_item<shop::kKarakter6>)         \
+  X(karakter7, shop_item<shop::kKarakter7>)         \
+  X(karakterepic1, shop_item<shop::kKarakterepic1>) \
+  X(karakterepic2, shop_item<shop::kKarakterepic2>) \
+  X(karakterepic3, shop_item<shop::kKarakterepic3>) \
+  X(silah1, shop_item<shop::kSilah1>)
 
-using karakterilk = shop_item<shop::kKarakterilk>;
-using deneme = shop_item<shop::kDeneme>;
-using karakter2 = shop_item<shop::kKarakter2>;
-using karakter3 = shop_item<shop::kKarakter3>;
-using karakter4 = shop_item<shop::kKarakter4>;
-using karakter5 = shop_item<shop::kKarakter5>;
-using karakter6 = shop_item<shop::kKarakter6>;
-using karakter7 = shop_item<shop::kKarakter7>;
-using karakterepic1 = shop_item<shop::kKarakterepic1>;
-using karakterepic2 = shop_item<shop::kKarakterepic2>;
-using karakterepic3 = shop_item<shop::kKarakterepic3>;
-using silah1 = shop_item<shop::kSilah1>;
+SHOP_ITEM_FAMILY(SUZUL_DECLARE_MEMBER)

@@ -93,10 +93,20 @@ Component* find_first(Object& o) {
   return o.find<C>();
 }
 
-// The first component of class T on the object a reference names; unset when there is none.
-template <class T>
-Ref<T> component_of(const Ref<Object>& object) {
-  return Ref<T>(object->template find<T>());
+// Thrown by component_on: the engine names the reference's field as for a broken reference.
+struct MissingComponent {
+  const void* ref;
+  const ClassInfo* wanted;
+  std::string holder;  // the name of the object the reference names
+};
+
+// The first component of class C on the object `holder` names. An unset or destroyed holder, or
+// one without a C, ends the step with an error naming the field, the class and the object.
+template <class C>
+C& component_on(const Ref<Object>& holder) {
+  Object& object = *holder;
+  if (C* found = object.find<C>()) return *found;
+  throw MissingComponent{&holder, C::class_info, object.name()};
 }
 
 }  // namespace eng

@@ -233,3 +233,14 @@ const ClassInfo& register_class(std::string name) {
 // Registers a game component class under its own name.
 #define SUZUL_COMPONENT(T) \
   [[maybe_unused]] static const ::eng::ClassInfo& registered_##T = ::eng::register_class<T>(#T)
+
+// A family of classes is one template; each member is one line of the family's list,
+// X(name, template<arguments>), at global scope. The header expands the list with
+// SUZUL_DECLARE_MEMBER (the name, instantiated elsewhere), the template's source file with
+// SUZUL_DEFINE_MEMBER (instantiated there and registered under its name).
+#define SUZUL_DECLARE_MEMBER(name, ...) \
+  extern template class __VA_ARGS__;    \
+  using name = __VA_ARGS__;
+#define SUZUL_DEFINE_MEMBER(name, ...) \
+  template class __VA_ARGS__;          \
+  SUZUL_COMPONENT(name);
