@@ -64,7 +64,7 @@ Engine::~Engine() {
 
 void Engine::reset_program_state() {
   clock() = Clock{};
-  Statics::get().reset_all();
+  reset_statics();
   random().seed(options_.seed);
   input().reset();
   set_volume(1.0f);

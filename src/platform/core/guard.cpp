@@ -15,7 +15,8 @@ std::string describe_broken(Component& component, const BrokenRef& broken) {
   std::string where;
   if (const FieldInfo* field = component.info().field_at(component, broken.ref))
     where = component.info().name + "." + field->name;
-  else if (const StaticInfo* shared = Statics::get().at(broken.ref))
+  else if (const StaticInfo* shared =
+               Statics::get().find_if([&](const StaticInfo& s) { return s.address == broken.ref; }))
     where = shared->name;
   else
     where = component.info().name + " (a local reference)";
