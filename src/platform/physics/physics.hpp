@@ -39,7 +39,6 @@ class Physics {
 
   // Runs the fixed steps that `scaled_delta` pays for, delivering contacts after each.
   void advance(float scaled_delta);
-  void reset();  // a fresh world (program restart)
   b2World& world() { return *world_; }
 
  private:
@@ -56,6 +55,7 @@ class Physics {
   double accumulator_ = 0;
 };
 
+// The running engine's (see Engine): a run's bodies live in its world.
 Physics& physics();
 
 // A body in the physics world. Dynamic bodies move under gravity × gravity_scale; "static"
