@@ -41,10 +41,11 @@ struct EngineOptions {
 };
 
 // The engine owns all state of a program run. One engine runs at a time: a second one is refused
-// while the first lives, and the free functions below (eng::clock(), eng::input(), ...) reach
-// the running one. Engines made one after another (tests make many) share nothing but the
-// registries of classes, statics and keys (platform/core/registry.hpp), the shared statics'
-// values, which each start resets, and the handle slots, which never forget a generation.
+// while the first lives, and the free functions (eng::clock(), eng::input(), ...) reach the
+// running one. Engines made one after another (tests make many) share only what is the
+// process's: the registries of classes, statics and keys (platform/core/registry.hpp), the
+// handle slots, which never forget a generation, and the statics' values and the sound's volume
+// and pause, which every start sets back.
 class Engine {
  public:
   // `ads` is the advertising service the app chose (the simulation, or the page's).
