@@ -7,24 +7,53 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/statics.hpp"
-#include "platform/input/input.hpp"
-#include "platform/physics/physics.hpp"
-#include "platform/render/screen_feel.hpp"
-#include "platform/system/events.hpp"
-#include "platform/system/random.hpp"
-#include "platform/system/services.hpp"
-#include "platform/time/clock.hpp"
+#include "platform/store/catalog.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace eng {
 
 namespace {
+
 Engine* current = nullptr;
+
+// What a world reaches while no engine runs (a scene laid out or drawn on its own, by tests and
+// tools): a clock that stands still, a feel that stays calm, a record that nobody reads. No
+// engine ever uses them.
+struct Unowned {
+  Clock clock;
+  Events events;
+  ScreenFeel screen_feel;
+};
+Unowned& unowned() {
+  static Unowned parts;
+  return parts;
+}
+
 }  // namespace
 
 Engine& engine() {
   if (!current) throw std::logic_error("no engine is running");
   return *current;
+}
+
+// ---- the running engine's parts, for the subsystems and game code
+Clock& clock() {
+  return current ? current->clock() : unowned().clock;
+}
+Events& events() {
+  return current ? current->events() : unowned().events;
+}
+ScreenFeel& screen_feel() {
+  return current ? current->screen_feel() : unowned().screen_feel;
+}
+Input& input() {
+  return engine().input();
+}
+Physics& physics() {
+  return engine().physics();
+}
+Random& random() {
+  return engine().random();
 }
 
 namespace {
@@ -48,61 +77,69 @@ Engine::Engine(EngineOptions options, std::unique_ptr<AdService> ads)
       ads_(std::move(ads)) {
   if (current) throw std::logic_error("only one engine runs at a time");
   if (!ads_) throw std::logic_error("an engine needs an advertising service");
-  register_engine_classes();
-  reset_program_state();
-  store_ = std::make_unique<Store>(options_.store, options_.wait_for_store);
+  // What registers after this is a fault: the registries are the same for every engine.
+  Registry::get().seal();
+  Statics::get().seal();
+  KeyCatalog::get().seal();
   current = this;
-  follow_language();
+  try {
+    start_run();
+  } catch (...) {
+    current = nullptr;
+    throw;
+  }
 }
 
 Engine::~Engine() {
-  scheduler_.clear();
-  world_->clear(false);
-  physics().reset();
+  end_run();
+  store_.reset();  // a normal quit commits everything here
   current = nullptr;
 }
 
-void Engine::reset_program_state() {
-  clock() = Clock{};
-  Statics::get().reset_all();
-  random().seed(options_.seed);
-  input().reset();
-  set_volume(1.0f);
-  clear_quit_request();
-  scene_.clear();
-  pending_load_.reset();
-  posted_.clear();
-  queued_contacts_.clear();
+// A program start: a fresh run, the shared statics and the app's wiring at their start, the
+// store opened.
+void Engine::start_run() {
+  run_.emplace(options_.seed);
+  reset_statics();
+  input_.reset();
   ads_->reset();
-  holds_.reset();
+  set_volume(1.0f);
   set_sound_paused(false);
-  screen_feel().reset();
+  store_ = std::make_unique<Store>(options_.store, options_.wait_for_store);
+  follow_language();
+}
+
+// The program's end: routines and objects go before the physics of the run they lived in.
+void Engine::end_run() {
+  scheduler_.clear();
+  world_->clear(false);
+  run_.reset();
 }
 
 void Engine::frame(double dt) {
   in_frame_ = true;
-  Clock& c = clock();
+  Clock& c = run_->clock;
   ++c.frame;
   ads_->tick(dt);  // what it raises is handed over at step 7
-  if (held_by(Hold::first_tap) && input().press_waiting()) end_first_tap_wait();
+  if (held_by(Hold::first_tap) && input_.press_waiting()) end_first_tap_wait();
   // A scene that waits for its first tap still sets itself up in one frame in which no play
   // time passes, so that it waits as it will start: panels hidden, the gun shown.
-  const bool setting_up = setting_up_ && holds_.count() == 1 && held_by(Hold::first_tap);
-  setting_up_ = setting_up_ && !setting_up && held();
+  const bool setting_up = run_->setting_up && run_->holds.count() == 1 && held_by(Hold::first_tap);
+  run_->setting_up = run_->setting_up && !setting_up && held();
   if (setting_up) dt = 0;
   if (held() && !setting_up) {  // presses and posted events wait for the release
     in_frame_ = false;
     return;
   }
-  input().begin_frame();
+  input_.begin_frame();
   c.unscaled_delta = dt;
   c.unscaled_time += dt;
   const double scaled = dt * c.time_scale;
   c.delta = static_cast<float>(scaled);
   c.game_time += scaled;
-  screen_feel().advance(dt);
+  run_->screen_feel.advance(dt);
   start_pass();
-  physics().advance(c.delta);
+  run_->physics.advance(c.delta);
   deliver_queued_contacts();
   update_pass();
   scheduler_.run(c.game_time, c.frame);
@@ -134,12 +171,12 @@ void Engine::end_first_tap_wait() {
 }
 
 void Engine::hold(Hold reason) {
-  holds_.set(static_cast<std::size_t>(reason));
+  run_->holds.set(static_cast<std::size_t>(reason));
   set_sound_paused(true);
 }
 
 void Engine::release(Hold reason) {
-  holds_.reset(static_cast<std::size_t>(reason));
+  run_->holds.reset(static_cast<std::size_t>(reason));
   set_sound_paused(held());
 }
 
@@ -148,7 +185,7 @@ void Engine::keep_store(const std::function<void()>& step) {
   try {
     step();
   } catch (const StoreError& e) {
-    events().add(EventKind::Error, e.what());
+    events_.add(EventKind::Error, e.what());
   }
 }
 
@@ -171,28 +208,28 @@ void Engine::update_pass() {
 }
 
 void Engine::run_buttons_and_events() {
-  for (const Ref<Button>& button : input().take_clicks())
+  for (const Ref<Button>& button : input_.take_clicks())
     if (Button* b = button.get(); b && b->running()) {
       b->play_press_sound();
       guarded(*b, [&] { b->click(); });
     }
   std::vector<Posted> posted;
-  posted.swap(posted_);
+  posted.swap(run_->posted);
   for (Posted& p : posted)
     if (Component* owner = p.owner.get()) guarded(*owner, p.handler);
 }
 
 void Engine::queue_contact(Object& object, std::string tag) {
-  queued_contacts_.emplace_back(Ref<Object>(&object), std::move(tag));
+  run_->queued_contacts.emplace_back(Ref<Object>(&object), std::move(tag));
 }
 
 void Engine::deliver_queued_contacts() {
-  if (queued_contacts_.empty()) return;
+  if (run_->queued_contacts.empty()) return;
   Object source("(contact)");
   source.add(std::make_unique<Collider>());
   auto& other = static_cast<Collider&>(*source.components().back());
-  auto queued = std::move(queued_contacts_);
-  queued_contacts_.clear();
+  auto queued = std::move(run_->queued_contacts);
+  run_->queued_contacts.clear();
   for (auto& [target, tag] : queued) {
     other.tag = tag;
     Object* receiver = target.get();
@@ -205,7 +242,7 @@ void Engine::deliver_queued_contacts() {
 
 void Engine::post(Component& owner, std::function<void()> handler) {
   if (in_frame_) {
-    posted_.push_back({Ref<Component>(&owner), std::move(handler)});
+    run_->posted.push_back({Ref<Component>(&owner), std::move(handler)});
     return;
   }
   guarded(owner, handler);
@@ -218,13 +255,13 @@ bool Engine::has_scene(const std::string& scene) const {
 
 void Engine::request_load(std::string scene) {
   if (!scenes_.exists(scene)) throw std::runtime_error("no scene named \"" + scene + "\"");
-  pending_load_ = std::move(scene);
+  run_->pending_load = std::move(scene);
 }
 
 void Engine::apply_pending_load() {
-  if (!pending_load_) return;
-  std::string scene = std::move(*pending_load_);
-  pending_load_.reset();
+  if (!run_->pending_load) return;
+  std::string scene = std::move(*run_->pending_load);
+  run_->pending_load.reset();
   load_now(scene);
 }
 
@@ -236,22 +273,18 @@ void Engine::load_now(const std::string& scene) {
   build_scene(desc, *world_);
   language_ = wanted_language();
   show_texts(*world_, texts_, language_);
-  scene_ = scene;
-  events().add(EventKind::Scene, scene);
+  run_->scene = scene;
+  events_.add(EventKind::Scene, scene);
   release(Hold::first_tap);  // the old scene's wait goes with it
   hold_until_first_tap();
-  setting_up_ = held_by(Hold::first_tap);
+  run_->setting_up = held_by(Hold::first_tap);
 }
 
 void Engine::restart(bool crash) {
   if (crash) store_->crash();
-  scheduler_.clear();
-  world_->clear(false);
-  physics().reset();
+  end_run();
   store_.reset();  // a normal quit commits everything here
-  reset_program_state();
-  store_ = std::make_unique<Store>(options_.store, options_.wait_for_store);
-  follow_language();
+  start_run();
 }
 
 Language Engine::wanted_language() const {

@@ -13,9 +13,15 @@
 #include <string>
 
 #include "platform/core/world.hpp"
+#include "platform/input/input.hpp"
 #include "platform/lang/texts.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/render/screen_feel.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/store/store.hpp"
+#include "platform/system/events.hpp"
+#include "platform/system/random.hpp"
+#include "platform/time/clock.hpp"
 #include "platform/time/routine.hpp"
 
 namespace eng {
@@ -34,6 +40,12 @@ struct EngineOptions {
   std::filesystem::path texts;  // the text tables' folder; empty: scenes/texts
 };
 
+// The engine owns all state of a program run. One engine runs at a time: a second one is refused
+// while the first lives, and the free functions (eng::clock(), eng::input(), ...) reach the
+// running one. Engines made one after another (tests make many) share only what is the
+// process's: the registries of classes, statics and keys (platform/core/registry.hpp), the
+// handle slots, which never forget a generation, and the statics' values and the sound's volume
+// and pause, which every start sets back.
 class Engine {
  public:
   // `ads` is the advertising service the app chose (the simulation, or the page's).
@@ -47,8 +59,8 @@ class Engine {
 
   void hold(Hold reason);
   void release(Hold reason);
-  bool held() const { return holds_.any(); }
-  bool held_by(Hold reason) const { return holds_.test(static_cast<std::size_t>(reason)); }
+  bool held() const { return run_->holds.any(); }
+  bool held_by(Hold reason) const { return run_->holds.test(static_cast<std::size_t>(reason)); }
 
   // Whether a run waits for its first press (the window and the browser; the driver on asking):
   // a scene with a first_tap_hint object starts held, the hint shown, and so does a resumed
@@ -62,10 +74,11 @@ class Engine {
   void request_load(std::string scene);
   void apply_pending_load();
   void load_now(const std::string& scene);
-  const std::string& scene() const { return scene_; }
+  const std::string& scene() const { return run_->scene; }
   bool has_scene(const std::string& scene) const;
 
-  // Ends the program as a quit (crash: as a kill) would, and starts it again on the same store.
+  // Ends the program as a quit (crash: as a kill) would, and starts it again on the same store:
+  // the run is replaced, the app's wiring (advertising service, input's hit test, links) kept.
   void restart(bool crash);
 
   // Runs `handler` at step 7 of the current frame, or at once between frames, unless the
@@ -89,17 +102,49 @@ class Engine {
   Scheduler& scheduler() { return scheduler_; }
   SceneLibrary& scenes() { return scenes_; }
   bool in_frame() const { return in_frame_; }
+  Clock& clock() { return run_->clock; }
+  Physics& physics() { return run_->physics; }
+  Random& random() { return run_->random; }
+  ScreenFeel& screen_feel() { return run_->screen_feel; }
+  Input& input() { return input_; }
+  Events& events() { return events_; }
+  bool quit_requested() const { return run_->quit_requested; }
+  void set_quit_requested(bool requested) { run_->quit_requested = requested; }
+  bool links_open() const { return links_open_; }
+  void set_links_open(bool open) { links_open_ = open; }
 
  private:
   void start_pass();
   void update_pass();
   void run_buttons_and_events();
-  void reset_program_state();
+  void start_run();
+  void end_run();
   void deliver_queued_contacts();
   void keep_store(const std::function<void()>& step);
   Language wanted_language() const;
   void show_first_tap_hints(bool shown);
   void end_first_tap_wait();
+
+  struct Posted {
+    Ref<Component> owner;
+    std::function<void()> handler;
+  };
+  // Everything that a program start sets up and a restart throws away. A restart replaces it as
+  // a whole, never field by field, so nothing in it can be forgotten.
+  struct Run {
+    explicit Run(std::uint64_t seed) : random(seed) {}
+    Clock clock;
+    Physics physics;
+    Random random;
+    ScreenFeel screen_feel;
+    std::string scene;
+    std::optional<std::string> pending_load;
+    std::vector<Posted> posted;
+    std::vector<std::pair<Ref<Object>, std::string>> queued_contacts;
+    std::bitset<kHoldReasons> holds;
+    bool setting_up = false;  // the loaded scene's first frame is still to run
+    bool quit_requested = false;
+  };
 
   EngineOptions options_;
   TextTables texts_;
@@ -109,18 +154,12 @@ class Engine {
   std::unique_ptr<World> world_;
   std::unique_ptr<Store> store_;
   Scheduler scheduler_;
-  std::string scene_;
-  std::optional<std::string> pending_load_;
-  struct Posted {
-    Ref<Component> owner;
-    std::function<void()> handler;
-  };
-  std::vector<Posted> posted_;
-  std::vector<std::pair<Ref<Object>, std::string>> queued_contacts_;
   std::unique_ptr<AdService> ads_;
-  std::bitset<kHoldReasons> holds_;
+  std::optional<Run> run_;  // empty only while a restart replaces it
+  Events events_;           // the record outlives a restart: the driver reads it afterwards
+  Input input_;             // the window's hit test outlives a restart, its presses do not
+  bool links_open_ = false;
   bool first_tap_ = false;
-  bool setting_up_ = false;  // the loaded scene's first frame is still to run
   bool in_frame_ = false;
 };
 

@@ -44,14 +44,14 @@ const RosterGroup& selected_group() {
 }
 
 const bool catalogued = [] {
-  auto& catalog = eng::key_catalog();
+  auto& catalog = eng::KeyCatalog::get();
   for (FloatKey k : {para, elmaslarımız, score, hıghscore, can1})
-    catalog.push_back({std::string(k.name), false});
+    catalog.add({std::string(k.name), false});
   for (IntKey k :
        {kaldığısilah, devam, karakteracdı, silahalındı1, silahsecdik1, muted, dil, titreşimkapalı})
-    catalog.push_back({std::string(k.name), true});
+    catalog.add({std::string(k.name), true});
   for (const RosterKeys* group : {&bought(), &purchased(), &owned(), &selected()})
-    for (IntKey k : *group) catalog.push_back({std::string(k.name), true});
+    for (IntKey k : *group) catalog.add({std::string(k.name), true});
   return true;
 }();
 

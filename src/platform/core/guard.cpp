@@ -16,7 +16,8 @@ std::string locate(Component& component, const void* ref) {
   std::string where;
   if (const FieldInfo* field = component.info().field_at(component, ref))
     where = component.info().name + "." + field->name;
-  else if (const StaticInfo* shared = Statics::get().at(ref))
+  else if (const StaticInfo* shared =
+               Statics::get().find_if([&](const StaticInfo& s) { return s.address == ref; }))
     where = shared->name;
   else
     where = component.info().name + " (a local reference)";

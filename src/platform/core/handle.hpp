@@ -30,7 +30,7 @@ class Live {
 };
 
 // The table behind all handles of the process. Slots are reused with a new generation, so a stale
-// handle never finds the newcomer.
+// handle never finds the newcomer; hence it is never reset, not between runs nor between engines.
 class Slots {
  public:
   Handle add(Live* thing);

@@ -24,21 +24,11 @@ const FieldInfo* ClassInfo::field_at(Component& component, const void* address) 
   return nullptr;
 }
 
+template <>
 Registry& Registry::get() {
   static Registry registry;
-  return registry;
-}
-
-ClassInfo& Registry::add(ClassInfo info) {
-  classes_.push_back(std::move(info));
-  return classes_.back();
-}
-
-const ClassInfo* Registry::find(std::string_view name) const {
   register_engine_classes();
-  for (const ClassInfo& c : classes_)
-    if (c.name == name) return &c;
-  return nullptr;
+  return registry;
 }
 
 }  // namespace eng

@@ -2,7 +2,6 @@
 // Every component class lists its fields and operations once, by their own names: the scene
 // loader sets fields from that table, the driver reads and writes them, the dump prints them.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +14,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/core/handle.hpp"
+#include "platform/core/registry.hpp"
 
 namespace eng {
 
@@ -121,16 +121,10 @@ struct ClassInfo {
 
 void register_engine_classes();
 
-class Registry {
- public:
-  static Registry& get();
-  ClassInfo& add(ClassInfo info);
-  const ClassInfo* find(std::string_view name) const;
-  const std::deque<ClassInfo>& all() const { return classes_; }
-
- private:
-  std::deque<ClassInfo> classes_;  // stable addresses
-};
+// The component classes by name; it holds the engine's own from its first use.
+using Registry = RegistryOf<ClassInfo>;
+template <>
+Registry& Registry::get();
 
 template <class T>
 constexpr FieldKind kind_of();

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/core/reflect.hpp"
+#include "platform/core/registry.hpp"
 
 namespace eng {
 
@@ -21,18 +20,10 @@ struct StaticInfo {
   const ClassInfo* const* target = nullptr;
 };
 
-class Statics {
- public:
-  static Statics& get();
-  void add(StaticInfo info) { all_.push_back(std::move(info)); }
-  void reset_all();
-  const StaticInfo* find(std::string_view name) const;
-  const StaticInfo* at(const void* address) const;
-  const std::vector<StaticInfo>& all() const { return all_; }
-
- private:
-  std::vector<StaticInfo> all_;
-};
+// Every shared static, by its "Class.field" name.
+using Statics = RegistryOf<StaticInfo>;
+// Puts every shared static back at its start value (an engine's start, a program restart).
+void reset_statics();
 
 template <class C>
 Component* find_first(Object& o);  // defined with Object

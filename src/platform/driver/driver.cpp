@@ -288,7 +288,7 @@ class Driver {
 
   void store_key(const std::vector<std::string>& w) {
     arity(w, 2, 2);
-    const KeyEntry* key = find_key(w[1]);
+    const KeyEntry* key = KeyCatalog::get().find(w[1]);
     if (!key) throw LineError("unknown store key " + excerpt(w[1]));
     if (key->is_int) {
       std::int32_t v;

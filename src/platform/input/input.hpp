@@ -25,12 +25,13 @@ class Input {
 
   // Frame side.
   void begin_frame();
-  bool went_down() const { return went_down_; }
+  bool went_down() const { return presses_.went_down; }
   bool press_waiting() const;  // a press that the next frame will see go down
-  bool held() const { return held_; }
+  bool held() const { return presses_.held; }
   // Buttons whose press was released this frame, in order; handed over once.
   std::vector<Ref<Button>> take_clicks();
-  void reset();
+  // Forgets every press (a program restart); the hit test stays, it is the window's.
+  void reset() { presses_ = {}; }
 
  private:
   struct Pending {
@@ -38,15 +39,19 @@ class Input {
     Ref<Button> button;
     bool scripted;  // from the driver: a release always counts as a click
   };
-  std::vector<Pending> pending_;
-  std::vector<Ref<Button>> clicks_;
+  struct Presses {
+    std::vector<Pending> pending;
+    std::vector<Ref<Button>> clicks;
+    Ref<Button> pressed;
+    bool went_down = false;
+    bool held = false;
+    bool release_next_frame = false;
+  };
   std::function<Button*(glm::vec2)> hit_;
-  Ref<Button> pressed_;
-  bool went_down_ = false;
-  bool held_ = false;
-  bool release_next_frame_ = false;
+  Presses presses_;
 };
 
+// The running engine's (see Engine).
 Input& input();
 inline bool pointer_went_down() {
   return input().went_down();

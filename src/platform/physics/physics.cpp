@@ -62,24 +62,12 @@ struct Physics::ContactQueue : b2ContactListener {
   }
 };
 
-Physics::Physics() {
-  reset();
+Physics::Physics()
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, kGravity))),
+      contacts_(std::make_unique<ContactQueue>()) {
+  world_->SetContactListener(contacts_.get());
 }
 Physics::~Physics() = default;
-
-Physics& physics() {
-  static Physics instance;
-  return instance;
-}
-
-void Physics::reset() {
-  contacts_ = std::make_unique<ContactQueue>();
-  world_ = std::make_unique<b2World>(b2Vec2(0.0f, kGravity));
-  world_->SetContactListener(contacts_.get());
-  bodies_.clear();
-  loose_colliders_.clear();
-  accumulator_ = 0;
-}
 
 void Physics::advance(float scaled_delta) {
   accumulator_ += scaled_delta;

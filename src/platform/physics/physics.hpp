@@ -41,7 +41,6 @@ class Physics {
 
   // Runs the fixed steps that `scaled_delta` pays for, delivering contacts after each.
   void advance(float scaled_delta);
-  void reset();  // a fresh world (program restart)
   b2World& world() { return *world_; }
 
  private:
@@ -58,6 +57,7 @@ class Physics {
   double accumulator_ = 0;
 };
 
+// The running engine's (see Engine): a run's bodies live in its world.
 Physics& physics();
 
 // Dynamic bodies move under gravity × gravity_scale; static ones stay where their object is put.

@@ -12,11 +12,6 @@ constexpr float kGone = 0.004f;
 constexpr float kGoldenAngle = 2.39996f;  // radians: successive directions never line up
 }  // namespace
 
-ScreenFeel& screen_feel() {
-  static ScreenFeel instance;
-  return instance;
-}
-
 void ScreenFeel::shake(float strength) {
   shake_ = std::max(shake_, strength);
 }

@@ -14,7 +14,6 @@ class ScreenFeel {
   void shake(float strength);  // world units of the first offset; the strongest request counts
   void flash(float opacity, Color color);
   void advance(double seconds);  // once a frame, in unscaled time
-  void reset() { *this = ScreenFeel{}; }
 
   glm::vec2 shake_offset() const;  // of this frame, in world units
   float flash_opacity() const { return flash_; }
@@ -27,6 +26,7 @@ class ScreenFeel {
   std::uint32_t ticks_ = 0;  // turns the shake's direction from frame to frame
 };
 
+// The running engine's (see Engine).
 ScreenFeel& screen_feel();
 
 }  // namespace eng

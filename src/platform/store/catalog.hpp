@@ -1,7 +1,8 @@
 #pragma once
 // The game's list of store keys and their types, for tools that write keys by name.
 #include <string>
-#include <vector>
+
+#include "platform/core/registry.hpp"
 
 namespace eng {
 
@@ -10,15 +11,6 @@ struct KeyEntry {
   bool is_int;
 };
 
-inline std::vector<KeyEntry>& key_catalog() {
-  static std::vector<KeyEntry> keys;
-  return keys;
-}
-
-inline const KeyEntry* find_key(std::string_view name) {
-  for (const KeyEntry& k : key_catalog())
-    if (k.name == name) return &k;
-  return nullptr;
-}
+using KeyCatalog = RegistryOf<KeyEntry>;
 
 }  // namespace eng

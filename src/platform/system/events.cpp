@@ -21,11 +21,6 @@ std::vector<Event> Events::take() {
   return taken;
 }
 
-Events& events() {
-  static Events log;
-  return log;
-}
-
 void log(std::string text) {
   events().add(EventKind::Log, std::move(text));
 }

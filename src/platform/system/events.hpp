@@ -33,6 +33,7 @@ class Events {
   std::size_t dropped_ = 0;
 };
 
+// The running engine's record (see Engine).
 Events& events();
 
 // Game code's debug log.

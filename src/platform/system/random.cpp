@@ -20,9 +20,4 @@ int Random::range(int min, int max_inclusive) {
   return static_cast<int>(min + static_cast<std::int64_t>(draw % span));
 }
 
-Random& random() {
-  static Random instance;
-  return instance;
-}
-
 }  // namespace eng

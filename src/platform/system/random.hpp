@@ -7,14 +7,16 @@ namespace eng {
 // results differ between standard libraries).
 class Random {
  public:
+  explicit Random(std::uint64_t seed = 1) : state_(seed) {}
   void seed(std::uint64_t seed) { state_ = seed; }
   std::uint64_t next();
   int range(int min, int max_inclusive);  // uniform, without modulo bias
 
  private:
-  std::uint64_t state_ = 1;
+  std::uint64_t state_;
 };
 
+// The running engine's (see Engine), seeded by its options.
 Random& random();
 inline int random_int(int min, int max_inclusive) {
   return random().range(min, max_inclusive);

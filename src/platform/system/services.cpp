@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.hpp"
 #include "platform/system/events.hpp"
 
 #ifndef __EMSCRIPTEN__
@@ -19,8 +20,6 @@ extern char** environ;
 namespace eng {
 
 namespace {
-bool quit_flag = false;
-bool links_open = false;
 
 #ifdef __EMSCRIPTEN__
 // A new tab, cut off from the game's page.
@@ -64,7 +63,7 @@ bool open_url(std::string_view url) {
     return false;
   }
   events().add(EventKind::Url, std::string(url));
-  if (!links_open) return true;
+  if (!engine().links_open()) return true;
   return open_in_browser(std::string(url));
 }
 
@@ -76,17 +75,17 @@ void vibrate(int milliseconds) {
 }
 
 void quit_game() {
-  quit_flag = true;
+  engine().set_quit_requested(true);
   events().add(EventKind::Quit, "");
 }
 bool quit_requested() {
-  return quit_flag;
+  return engine().quit_requested();
 }
 void clear_quit_request() {
-  quit_flag = false;
+  engine().set_quit_requested(false);
 }
 void set_links_open(bool open) {
-  links_open = open;
+  engine().set_links_open(open);
 }
 
 }  // namespace eng

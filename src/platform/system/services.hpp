@@ -6,14 +6,14 @@ namespace eng {
 // Opens an http or https link in the player's browser, never through a shell. Other schemes are
 // refused (false), and every attempt is recorded.
 bool open_url(std::string_view url);
-// Asks the game to end after this frame.
+// Asks the game to end after this frame. These and the links' switch are the running engine's.
 void quit_game();
 bool quit_requested();
 void clear_quit_request();
 // Shakes the phone for `milliseconds` where the browser can (navigator.vibrate); recorded
 // everywhere.
 void vibrate(int milliseconds);
-// Headless runs only record links; windows open them.
+// Headless runs only record links; windows open them, for as long as their engine runs.
 void set_links_open(bool open);
 
 }  // namespace eng

@@ -13,6 +13,7 @@ struct Clock {
   float time_scale = 1;
 };
 
+// The running engine's (see Engine).
 Clock& clock();
 
 // Scaled-time deadlines count as reached this close: sums of 1/60 s steps and float delays round
