@@ -16,6 +16,9 @@ namespace {
 
 Engine* current = nullptr;
 
+// Frames a scene that waits for its first tap runs without play time before it waits.
+constexpr int kSetUpFrames = 2;
+
 // What a world reaches while no engine runs (a scene laid out or drawn on its own, by tests and
 // tools): a clock that stands still, a feel that stays calm, a record that nobody reads. No
 // engine ever uses them.
@@ -122,10 +125,15 @@ void Engine::frame(double dt) {
   ++c.frame;
   ads_->tick(dt);  // what it raises is handed over at step 7
   if (held_by(Hold::first_tap) && input_.press_waiting()) end_first_tap_wait();
-  // A scene that waits for its first tap still sets itself up in one frame in which no play
-  // time passes, so that it waits as it will start: panels hidden, the gun shown.
-  const bool setting_up = run_->setting_up && run_->holds.count() == 1 && held_by(Hold::first_tap);
-  run_->setting_up = run_->setting_up && !setting_up && held();
+  // A scene that waits for its first tap still sets itself up in frames in which no play time
+  // passes, so that it waits as it will start: panels hidden, the gun shown and aimed (what
+  // the first frame's updates show starts and updates in the second).
+  const bool setting_up =
+      run_->setting_up > 0 && run_->holds.count() == 1 && held_by(Hold::first_tap);
+  if (setting_up)
+    --run_->setting_up;
+  else if (!held())
+    run_->setting_up = 0;
   if (setting_up) dt = 0;
   if (held() && !setting_up) {  // presses and posted events wait for the release
     in_frame_ = false;
@@ -277,7 +285,7 @@ void Engine::load_now(const std::string& scene) {
   events_.add(EventKind::Scene, scene);
   release(Hold::first_tap);  // the old scene's wait goes with it
   hold_until_first_tap();
-  run_->setting_up = held_by(Hold::first_tap);
+  run_->setting_up = held_by(Hold::first_tap) ? kSetUpFrames : 0;
 }
 
 void Engine::restart(bool crash) {

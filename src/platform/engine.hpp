@@ -142,7 +142,7 @@ class Engine {
     std::vector<Posted> posted;
     std::vector<std::pair<Ref<Object>, std::string>> queued_contacts;
     std::bitset<kHoldReasons> holds;
-    bool setting_up = false;  // the loaded scene's first frame is still to run
+    int setting_up = 0;  // frames of the loaded scene still to run without play time
     bool quit_requested = false;
   };
 
