@@ -13,6 +13,7 @@
 #include "app/input_events.hpp"
 #include "app/window.hpp"
 #include "platform/ads/simulated.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/audio/mixer_sound.hpp"
 #include "platform/input/input.hpp"
 #include "platform/system/events.hpp"
@@ -31,6 +32,15 @@ constexpr double kLongestFrame = 0.1;  // seconds; a stall must not fling the ch
 float ad_fail_rate() {
   const char* rate = std::getenv("SUZUL_AD_FAIL_RATE");
   return rate ? std::strtof(rate, nullptr) : 0.0f;
+}
+
+// Sources that started before there was sound to hear them: what loops plays on from now.
+void play_on(const eng::World& world, const std::vector<std::string>& looping) {
+  for (const auto& object : world.objects())
+    if (eng::AudioSource* source = object->find<eng::AudioSource>();
+        source && source->running() && source->play_on_start &&
+        std::find(looping.begin(), looping.end(), source->clip) != looping.end())
+      source->play();
 }
 
 double seconds(Uint64 counter) {
@@ -77,14 +87,27 @@ void FrameLoop::plan_start(bool spread) {
     begin_play();
     return true;
   });
+  // ---- Sound: rendered a piece a step, the mixer made once every clip is whole.
   meanwhile_.push_back([this] {
-    clips_ = eng::synthesise_clips(game_->data() / "art" / "sounds.toml");
+    clips_ = std::make_unique<eng::ClipsInMaking>(game_->data() / "art" / "sounds.toml");
+    meanwhile_.push_front([this] { return render_sound_piece(); });
     return true;
   });
   meanwhile_.push_back([this] {
-    sound_ = std::make_unique<eng::MixerSound>(std::move(clips_));
+    std::vector<eng::Clip> clips = clips_->take();
+    clips_.reset();
+    std::vector<std::string> looping;
+    for (const eng::Clip& clip : clips)
+      if (clip.loop) looping.push_back(clip.name);
+    sound_ = std::make_unique<eng::MixerSound>(std::move(clips));
+    play_on(game_->engine().world(), looping);
     return true;
   });
+}
+
+bool FrameLoop::render_sound_piece() {
+  if (clips_->step()) meanwhile_.push_front([this] { return render_sound_piece(); });
+  return true;
 }
 
 bool FrameLoop::open_window() {

@@ -48,6 +48,7 @@ class FrameLoop {
   using Step = std::function<bool()>;  // false: the start failed, and has said why
   void plan_start(bool spread);
   bool run_steps(std::deque<Step>& steps, Uint64 began);
+  bool render_sound_piece();
   bool open_window();
   void begin_play();
   void frame();
@@ -61,7 +62,7 @@ class FrameLoop {
   std::unique_ptr<GameEngine> game_;
   bool video_up_ = false;
   std::unique_ptr<Window> window_;
-  std::vector<eng::Clip> clips_;
+  std::unique_ptr<eng::ClipsInMaking> clips_;
   std::unique_ptr<eng::MixerSound> sound_;  // heard from the end of the frame it is made in
   eng::Reporter reporter_;
   Uint64 last_ = 0;

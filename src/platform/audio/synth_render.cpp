@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -292,23 +294,23 @@ std::size_t sample_of(const Music& music, std::size_t step) {
   return static_cast<std::size_t>(std::llround(step_position(music, step)));
 }
 
-// One round of a track: its notes once, the last ones ringing on past its end (in a loop they
-// ring on into its start, so that rounds laid end to end have no seam).
-std::vector<float> render_round(const Music& music, const Track& track, std::uint64_t seed) {
+// Adds note `index` of a track into its round: the last ones ring on past the round's end (in a
+// loop they ring on into its start, so that rounds laid end to end have no seam).
+void add_note(const Music& music, const Track& track, std::size_t index, std::uint64_t seed,
+              std::vector<float>& round, std::vector<float>& sound) {
   const Sound& instrument = music.instruments[track.instrument];
-  std::vector<float> round(sample_of(music, track.steps), 0.0f);
-  std::vector<float> sound;
-  std::size_t strike_index = 0;
-  for (const Note& note : track.notes) {
-    const std::size_t start = sample_of(music, note.step);
-    const std::size_t gate = sample_of(music, note.step + note.steps) - start;
-    const Strike strike{gate, gate + release_samples(instrument)};
-    const Glide pitch = note.pitch ? *note.pitch : noise_rate(instrument);
-    render_sound(instrument, pitch, strike, seed + strike_index++, sound);
-    if (!music.loop) round.resize(std::max(round.size(), start + sound.size()), 0.0f);
-    add_into(round, sound, start, music.loop);
-  }
-  return round;
+  const Note& note = track.notes[index];
+  const std::size_t start = sample_of(music, note.step);
+  const std::size_t gate = sample_of(music, note.step + note.steps) - start;
+  const Strike strike{gate, gate + release_samples(instrument)};
+  const Glide pitch = note.pitch ? *note.pitch : noise_rate(instrument);
+  render_sound(instrument, pitch, strike, seed + index, sound);
+  if (!music.loop) round.resize(std::max(round.size(), start + sound.size()), 0.0f);
+  add_into(round, sound, start, music.loop);
+}
+
+std::uint64_t track_seed(const Recipe& recipe, std::size_t track) {
+  return seed_of(recipe.name, track) * 1000;
 }
 
 struct Round {
@@ -316,19 +318,19 @@ struct Round {
   std::vector<float> samples;
 };
 
+Round empty_round(const Music& music, const Track& track) {
+  return {track.steps, std::vector<float>(sample_of(music, track.steps), 0.0f)};
+}
+
 // Lays a round down at each of its repeats over `steps` steps of `into`.
 void lay_down(const Music& music, const Round& round, std::size_t steps, std::vector<float>& into) {
   for (std::size_t repeat = 0; repeat < steps; repeat += round.steps)
     add_into(into, round.samples, sample_of(music, repeat), music.loop);
 }
 
-// Each track is rendered once. In a loop a round that fits a longer one is laid into that one
-// first, so that a long piece is written by only a few rounds.
-std::vector<float> render_music(const Recipe& recipe, const Music& music) {
-  std::vector<Round> rounds;
-  for (std::size_t i = 0; i < music.tracks.size(); ++i)
-    rounds.push_back({music.tracks[i].steps,
-                      render_round(music, music.tracks[i], seed_of(recipe.name, i) * 1000)});
+// The piece from each track's round. In a loop a round that fits a longer one is laid into that
+// one first, so that a long piece is written by only a few rounds.
+std::vector<float> mix_rounds(const Music& music, std::vector<Round> rounds) {
   std::vector<Round> kept;
   if (music.loop)
     std::stable_sort(rounds.begin(), rounds.end(),
@@ -347,22 +349,82 @@ std::vector<float> render_music(const Recipe& recipe, const Music& music) {
   return clip;
 }
 
-}  // namespace
+// Each track is rendered once, its notes one after another.
+std::vector<float> render_music(const Recipe& recipe, const Music& music) {
+  std::vector<Round> rounds;
+  std::vector<float> sound;
+  for (std::size_t i = 0; i < music.tracks.size(); ++i) {
+    rounds.push_back(empty_round(music, music.tracks[i]));
+    for (std::size_t note = 0; note < music.tracks[i].notes.size(); ++note)
+      add_note(music, music.tracks[i], note, track_seed(recipe, i), rounds.back().samples, sound);
+  }
+  return mix_rounds(music, std::move(rounds));
+}
 
-Clip render(const Recipe& recipe) {
+Clip finished(const Recipe& recipe, std::vector<float> samples) {
   Clip clip;
   clip.name = recipe.name;
   clip.rate = kRate;
-  if (const Tone* tone = std::get_if<Tone>(&recipe.body)) {
-    clip.samples = render_tone(recipe, *tone);
-  } else {
-    const Music& music = std::get<Music>(recipe.body);
-    clip.samples = render_music(recipe, music);
-    clip.loop = music.loop;
-  }
+  clip.samples = std::move(samples);
+  if (const Music* music = std::get_if<Music>(&recipe.body)) clip.loop = music->loop;
   const float gain = static_cast<float>(recipe.gain);
   for (float& sample : clip.samples) sample = soft_clip(sample * gain);
   return clip;
+}
+
+}  // namespace
+
+Clip render(const Recipe& recipe) {
+  if (const Tone* tone = std::get_if<Tone>(&recipe.body))
+    return finished(recipe, render_tone(recipe, *tone));
+  return finished(recipe, render_music(recipe, std::get<Music>(recipe.body)));
+}
+
+// A sound is one piece; a piece of music is a piece a note, then one for the mix.
+struct ClipMaker::Making {
+  Recipe recipe;
+  std::size_t track = 0;
+  std::size_t note = 0;
+  std::vector<Round> rounds;
+  std::vector<float> sound;
+  std::optional<Clip> clip;
+
+  void next_note(const Music& music) {
+    const Track& of = music.tracks[track];
+    if (note == 0) rounds.push_back(empty_round(music, of));
+    if (note < of.notes.size())
+      add_note(music, of, note++, track_seed(recipe, track), rounds.back().samples, sound);
+    if (note >= of.notes.size()) {
+      ++track;
+      note = 0;
+    }
+  }
+};
+
+ClipMaker::ClipMaker(Recipe recipe) : making_(std::make_unique<Making>()) {
+  making_->recipe = std::move(recipe);
+}
+ClipMaker::~ClipMaker() = default;
+ClipMaker::ClipMaker(ClipMaker&&) noexcept = default;
+ClipMaker& ClipMaker::operator=(ClipMaker&&) noexcept = default;
+
+bool ClipMaker::step() {
+  Making& m = *making_;
+  if (m.clip) return false;
+  const Music* music = std::get_if<Music>(&m.recipe.body);
+  if (!music)
+    m.clip = render(m.recipe);
+  else if (m.track < music->tracks.size())
+    m.next_note(*music);
+  else
+    m.clip = finished(m.recipe, mix_rounds(*music, std::move(m.rounds)));
+  return !m.clip;
+}
+
+Clip ClipMaker::take() {
+  while (step()) {
+  }
+  return std::move(*making_->clip);
 }
 
 }  // namespace eng::synth
