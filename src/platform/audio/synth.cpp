@@ -37,7 +37,7 @@ std::vector<Clip> ClipsInMaking::take() {
 
 std::vector<Clip> synthesise_clips(const std::filesystem::path& recipes) {
   std::vector<Clip> clips;
-  for (const Recipe& recipe : read_recipes(recipes)) clips.push_back(synth::render(recipe));
+  for (Recipe& recipe : read_recipes(recipes)) clips.push_back(ClipMaker(std::move(recipe)).take());
   return clips;
 }
 

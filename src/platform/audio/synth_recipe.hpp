@@ -81,9 +81,8 @@ struct Recipe {
 // The recipes of a file, in file order; a malformed one throws naming the file and the line.
 std::vector<Recipe> read_recipes(const std::filesystem::path& path);
 
-Clip render(const Recipe& recipe);
-
-// A clip rendered a piece at a time.
+// A clip rendered a piece at a time (a sound, or one note of a piece of music, a piece), so that
+// its work can be spread between frames.
 class ClipMaker {
  public:
   explicit ClipMaker(Recipe recipe);

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -322,45 +324,6 @@ Round empty_round(const Music& music, const Track& track) {
   return {track.steps, std::vector<float>(sample_of(music, track.steps), 0.0f)};
 }
 
-// Lays a round down at each of its repeats over `steps` steps of `into`.
-void lay_down(const Music& music, const Round& round, std::size_t steps, std::vector<float>& into) {
-  for (std::size_t repeat = 0; repeat < steps; repeat += round.steps)
-    add_into(into, round.samples, sample_of(music, repeat), music.loop);
-}
-
-// The piece from each track's round. In a loop a round that fits a longer one is laid into that
-// one first, so that a long piece is written by only a few rounds.
-std::vector<float> mix_rounds(const Music& music, std::vector<Round> rounds) {
-  std::vector<Round> kept;
-  if (music.loop)
-    std::stable_sort(rounds.begin(), rounds.end(),
-                     [](const Round& a, const Round& b) { return a.steps > b.steps; });
-  for (Round& round : rounds) {
-    const auto fits = std::find_if(kept.begin(), kept.end(), [&](const Round& longer) {
-      return music.loop && longer.steps % round.steps == 0;
-    });
-    if (fits == kept.end())
-      kept.push_back(std::move(round));
-    else
-      lay_down(music, round, fits->steps, fits->samples);
-  }
-  std::vector<float> clip(music_length(music), 0.0f);
-  for (const Round& round : kept) lay_down(music, round, music.steps, clip);
-  return clip;
-}
-
-// Each track is rendered once, its notes one after another.
-std::vector<float> render_music(const Recipe& recipe, const Music& music) {
-  std::vector<Round> rounds;
-  std::vector<float> sound;
-  for (std::size_t i = 0; i < music.tracks.size(); ++i) {
-    rounds.push_back(empty_round(music, music.tracks[i]));
-    for (std::size_t note = 0; note < music.tracks[i].notes.size(); ++note)
-      add_note(music, music.tracks[i], note, track_seed(recipe, i), rounds.back().samples, sound);
-  }
-  return mix_rounds(music, std::move(rounds));
-}
-
 Clip finished(const Recipe& recipe, std::vector<float> samples) {
   Clip clip;
   clip.name = recipe.name;
@@ -374,35 +337,71 @@ Clip finished(const Recipe& recipe, std::vector<float> samples) {
 
 }  // namespace
 
-Clip render(const Recipe& recipe) {
-  if (const Tone* tone = std::get_if<Tone>(&recipe.body))
-    return finished(recipe, render_tone(recipe, *tone));
-  return finished(recipe, render_music(recipe, std::get<Music>(recipe.body)));
-}
-
-// A sound is one piece; a piece of music is a piece a note, then one for the mix.
+// A sound is one piece. A piece of music is a piece a note, then a piece for each round laid
+// down and for each stretch of the mix brought into range, in the order render() takes them.
 struct ClipMaker::Making {
   Recipe recipe;
-  std::size_t track = 0;
-  std::size_t note = 0;
+  std::deque<std::function<void()>> pieces;
   std::vector<Round> rounds;
   std::vector<float> sound;
+  std::vector<float> mix;
   std::optional<Clip> clip;
 
-  void next_note(const Music& music) {
-    const Track& of = music.tracks[track];
-    if (note == 0) rounds.push_back(empty_round(music, of));
-    if (note < of.notes.size())
-      add_note(music, of, note++, track_seed(recipe, track), rounds.back().samples, sound);
-    if (note >= of.notes.size()) {
-      ++track;
-      note = 0;
+  void plan_notes(const Music& music) {
+    for (std::size_t t = 0; t < music.tracks.size(); ++t) {
+      pieces.emplace_back(
+          [this, &music, t] { rounds.push_back(empty_round(music, music.tracks[t])); });
+      for (std::size_t n = 0; n < music.tracks[t].notes.size(); ++n)
+        pieces.emplace_back([this, &music, t, n] {
+          add_note(music, music.tracks[t], n, track_seed(recipe, t), rounds[t].samples, sound);
+        });
     }
+    pieces.emplace_back([this, &music] { plan_mix(music); });
+  }
+
+  // In a loop a round that fits a longer one is laid into that one first, so that a long piece
+  // is written by only a few rounds.
+  void plan_mix(const Music& music) {
+    std::vector<std::size_t> order(rounds.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (music.loop)
+      std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return rounds[a].steps > rounds[b].steps;
+      });
+    std::vector<std::size_t> kept;
+    for (const std::size_t round : order) {
+      const auto fits = std::find_if(kept.begin(), kept.end(), [&](std::size_t longer) {
+        return music.loop && rounds[longer].steps % rounds[round].steps == 0;
+      });
+      if (fits == kept.end())
+        kept.push_back(round);
+      else
+        plan_lay_down(music, round, rounds[*fits].steps, &rounds[*fits].samples);
+    }
+    pieces.emplace_back([this, &music] { mix.assign(music_length(music), 0.0f); });
+    for (const std::size_t round : kept) plan_lay_down(music, round, music.steps, &mix);
+    pieces.emplace_back([this] { clip = finished(recipe, std::move(mix)); });
+  }
+
+  // A round at each of its repeats over `steps` steps of `into`, a piece a repeat.
+  void plan_lay_down(const Music& music, std::size_t round, std::size_t steps,
+                     std::vector<float>* into) {
+    for (std::size_t repeat = 0; repeat < steps; repeat += rounds[round].steps)
+      pieces.emplace_back([this, &music, round, repeat, into] {
+        add_into(*into, rounds[round].samples, sample_of(music, repeat), music.loop);
+      });
   }
 };
 
 ClipMaker::ClipMaker(Recipe recipe) : making_(std::make_unique<Making>()) {
-  making_->recipe = std::move(recipe);
+  Making& m = *making_;
+  m.recipe = std::move(recipe);
+  if (const Music* music = std::get_if<Music>(&m.recipe.body))
+    m.plan_notes(*music);
+  else
+    m.pieces.emplace_back([&m] {
+      m.clip = finished(m.recipe, render_tone(m.recipe, std::get<Tone>(m.recipe.body)));
+    });
 }
 ClipMaker::~ClipMaker() = default;
 ClipMaker::ClipMaker(ClipMaker&&) noexcept = default;
@@ -410,15 +409,11 @@ ClipMaker& ClipMaker::operator=(ClipMaker&&) noexcept = default;
 
 bool ClipMaker::step() {
   Making& m = *making_;
-  if (m.clip) return false;
-  const Music* music = std::get_if<Music>(&m.recipe.body);
-  if (!music)
-    m.clip = render(m.recipe);
-  else if (m.track < music->tracks.size())
-    m.next_note(*music);
-  else
-    m.clip = finished(m.recipe, mix_rounds(*music, std::move(m.rounds)));
-  return !m.clip;
+  if (m.pieces.empty()) return false;
+  const std::function<void()> piece = std::move(m.pieces.front());
+  m.pieces.pop_front();
+  piece();
+  return !m.pieces.empty();
 }
 
 Clip ClipMaker::take() {
