@@ -71,6 +71,8 @@ await page.touchscreen.tap(shop.pageX, shop.pageY);
 await page.waitForTimeout(1500);
 figures.shop_worst_frame_ms = Math.max(...(await frameTimes(page)).slice(before));
 
+// One tab at a time owns the store: the first goes before the second opens.
+await page.close();
 page = await context.newPage();
 await page.goto(url);
 s = await until(page, (x) => x.scene === 'anamenü' && x.frames > 2);

@@ -10,7 +10,7 @@ site=$build/site
 limit=$((1024 * 1024))
 export NODE_PATH=/usr/share/nodejs
 
-emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DSUZUL_TESTS=OFF -DSUZUL_BENCH=OFF >/dev/null
 cmake --build "$build" --target suzul
 

@@ -359,6 +359,21 @@ TEST_F(SynthGameClips, TwoRendersAreTheSame) {
     EXPECT_TRUE(again[i].samples == (*clips_)[i].samples) << again[i].name;
 }
 
+// A start-up that renders a piece between frames hears what one made whole at once would.
+TEST_F(SynthGameClips, RenderedPieceByPieceTheyAreTheSame) {
+  ClipsInMaking making(kGameRecipes);
+  std::size_t pieces = 1;
+  while (making.step()) ++pieces;
+  EXPECT_GT(pieces, 4 * clips_->size()) << "music comes a note at a time";
+  const std::vector<Clip> made = making.take();
+  ASSERT_EQ(made.size(), clips_->size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(made[i].name, (*clips_)[i].name);
+    EXPECT_EQ(made[i].loop, (*clips_)[i].loop);
+    EXPECT_TRUE(made[i].samples == (*clips_)[i].samples) << made[i].name;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The mixer. Without a device nothing pulls sound on its own, so a test pulls it with mix().
 

@@ -57,5 +57,8 @@ target_link_options(suzul PRIVATE
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   # SDL2's audio and timers call into these helpers of emscripten's (a file: no shell sees "$").
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.txt"
+  # The renderer needs no WebGL extension: enabling every one the browser offers costs the
+  # start tens of milliseconds.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=2)

@@ -32,7 +32,7 @@ endif()
 add_compile_definitions(SUZUL_STORE_THREADS=0)
 # Clang 14 warns that it will look for coroutines in std in its next version; this one is ours.
 # EM_ASM blocks name their arguments $0, $1.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine
   -Wno-dollar-in-identifier-extension -Wno-gnu-zero-variadic-macro-arguments)
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions)
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/game.hpp"
+#include "app/game_engine.hpp"
 #include "app/screenshots.hpp"
 #include "platform/driver/driver.hpp"
 
@@ -20,7 +20,7 @@ int run_headless(const Options& options, const char* argv0) {
       return 2;
     }
   }
-  Game game(options, argv0, /*headless=*/true);
+  GameEngine game(options, argv0, /*headless=*/true);
   eng::DriverHooks hooks;
   Screenshots screenshots(game.data() / "art" / "sprites");
   hooks.screenshot = [&](const std::string& path) { return screenshots.take(game.engine(), path); };

@@ -2,9 +2,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/frame_loop.hpp"
 #include "app/headless.hpp"
 #include "app/options.hpp"
-#include "app/window.hpp"
 #include "platform/lang/texts.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/store/store.hpp"

@@ -1,9 +1,45 @@
 #pragma once
-#include "app/options.hpp"
+// The game's window: an SDL window in portrait, its renderer, and what draws into it.
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <glm/vec2.hpp>
+
+namespace eng {
+class AdCard;
+class Renderer;
+class SimulatedAds;
+class World;
+}  // namespace eng
 
 namespace app {
 
-// The game in a resizable portrait window, at the display's refresh rate.
-int run_window(const Options& options, const char* argv0);
+class Window {
+ public:
+  // Opens the window (SDL's video already up); `opened()` says whether it worked.
+  explicit Window(const std::filesystem::path& sprites);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  bool opened() const { return target_ != nullptr; }
+  SDL_Window* sdl() const { return window_; }
+  // Minimised or hidden: nothing drawn would be seen.
+  bool shown() const;
+  // The drawing size in pixels.
+  glm::vec2 output() const;
+  // Mouse positions come in window points; on a high-DPI screen the output has more pixels.
+  glm::vec2 to_output(int x, int y) const;
+  // The world, then the simulated advertisement over it when one is showing.
+  void draw(const eng::World& world, eng::SimulatedAds* simulated);
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* target_ = nullptr;
+  std::unique_ptr<eng::Renderer> renderer_;
+  std::unique_ptr<eng::AdCard> ad_card_;
+};
 
 }  // namespace app

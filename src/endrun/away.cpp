@@ -4,6 +4,7 @@
 #include "platform/core/guard.hpp"
 #include "platform/engine.hpp"
 #include "platform/system/events.hpp"
+#include "platform/system/game_hooks.hpp"
 #include "platform/ui/widgets.hpp"
 #include "state/shared.hpp"
 
@@ -11,12 +12,16 @@ namespace endrun {
 
 namespace {
 
+const eng::Object* flying_character(const eng::World& world) {
+  for (const auto& o : world.objects())
+    if (const oyuncu* flight = o->find<oyuncu>(); flight && flight->running()) return o.get();
+  return nullptr;
+}
+
 // Flying, not paused, not dead, not won.
 bool run_is_live(const eng::World& world) {
   if (!shared::kontrol::playerkont || shared::kontrol::oyunsonu) return false;
-  for (const auto& o : world.objects())
-    if (const oyuncu* flight = o->find<oyuncu>(); flight && flight->running()) return true;
-  return false;
+  return flying_character(world) != nullptr;
 }
 
 }  // namespace
@@ -37,5 +42,18 @@ void step_away(eng::Engine& engine) {
     eng::events().add(eng::EventKind::Error, e.what());
   }
 }
+
+namespace {
+
+// The window and the page reach the game's side of stepping away only through these.
+[[maybe_unused]] const bool registered = [] {
+  eng::GameHooks& hooks = eng::game_hooks();
+  hooks.step_away = step_away;
+  hooks.back_button = shown_pause_button;
+  hooks.player = flying_character;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace endrun

@@ -3,6 +3,7 @@
 // turns them into samples.
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -80,6 +81,22 @@ struct Recipe {
 // The recipes of a file, in file order; a malformed one throws naming the file and the line.
 std::vector<Recipe> read_recipes(const std::filesystem::path& path);
 
-Clip render(const Recipe& recipe);
+// A clip rendered a piece at a time (a sound, or one note of a piece of music, a piece), so that
+// its work can be spread between frames.
+class ClipMaker {
+ public:
+  explicit ClipMaker(Recipe recipe);
+  ~ClipMaker();
+  ClipMaker(ClipMaker&&) noexcept;
+  ClipMaker& operator=(ClipMaker&&) noexcept;
+  // Renders the next piece; false once the clip is whole.
+  bool step();
+  // The whole clip (rendering what is left first).
+  Clip take();
+
+ private:
+  struct Making;
+  std::unique_ptr<Making> making_;
+};
 
 }  // namespace eng::synth

@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -292,23 +296,23 @@ std::size_t sample_of(const Music& music, std::size_t step) {
   return static_cast<std::size_t>(std::llround(step_position(music, step)));
 }
 
-// One round of a track: its notes once, the last ones ringing on past its end (in a loop they
-// ring on into its start, so that rounds laid end to end have no seam).
-std::vector<float> render_round(const Music& music, const Track& track, std::uint64_t seed) {
+// Adds note `index` of a track into its round: the last ones ring on past the round's end (in a
+// loop they ring on into its start, so that rounds laid end to end have no seam).
+void add_note(const Music& music, const Track& track, std::size_t index, std::uint64_t seed,
+              std::vector<float>& round, std::vector<float>& sound) {
   const Sound& instrument = music.instruments[track.instrument];
-  std::vector<float> round(sample_of(music, track.steps), 0.0f);
-  std::vector<float> sound;
-  std::size_t strike_index = 0;
-  for (const Note& note : track.notes) {
-    const std::size_t start = sample_of(music, note.step);
-    const std::size_t gate = sample_of(music, note.step + note.steps) - start;
-    const Strike strike{gate, gate + release_samples(instrument)};
-    const Glide pitch = note.pitch ? *note.pitch : noise_rate(instrument);
-    render_sound(instrument, pitch, strike, seed + strike_index++, sound);
-    if (!music.loop) round.resize(std::max(round.size(), start + sound.size()), 0.0f);
-    add_into(round, sound, start, music.loop);
-  }
-  return round;
+  const Note& note = track.notes[index];
+  const std::size_t start = sample_of(music, note.step);
+  const std::size_t gate = sample_of(music, note.step + note.steps) - start;
+  const Strike strike{gate, gate + release_samples(instrument)};
+  const Glide pitch = note.pitch ? *note.pitch : noise_rate(instrument);
+  render_sound(instrument, pitch, strike, seed + index, sound);
+  if (!music.loop) round.resize(std::max(round.size(), start + sound.size()), 0.0f);
+  add_into(round, sound, start, music.loop);
+}
+
+std::uint64_t track_seed(const Recipe& recipe, std::size_t track) {
+  return seed_of(recipe.name, track) * 1000;
 }
 
 struct Round {
@@ -316,53 +320,106 @@ struct Round {
   std::vector<float> samples;
 };
 
-// Lays a round down at each of its repeats over `steps` steps of `into`.
-void lay_down(const Music& music, const Round& round, std::size_t steps, std::vector<float>& into) {
-  for (std::size_t repeat = 0; repeat < steps; repeat += round.steps)
-    add_into(into, round.samples, sample_of(music, repeat), music.loop);
+Round empty_round(const Music& music, const Track& track) {
+  return {track.steps, std::vector<float>(sample_of(music, track.steps), 0.0f)};
 }
 
-// Each track is rendered once. In a loop a round that fits a longer one is laid into that one
-// first, so that a long piece is written by only a few rounds.
-std::vector<float> render_music(const Recipe& recipe, const Music& music) {
-  std::vector<Round> rounds;
-  for (std::size_t i = 0; i < music.tracks.size(); ++i)
-    rounds.push_back({music.tracks[i].steps,
-                      render_round(music, music.tracks[i], seed_of(recipe.name, i) * 1000)});
-  std::vector<Round> kept;
-  if (music.loop)
-    std::stable_sort(rounds.begin(), rounds.end(),
-                     [](const Round& a, const Round& b) { return a.steps > b.steps; });
-  for (Round& round : rounds) {
-    const auto fits = std::find_if(kept.begin(), kept.end(), [&](const Round& longer) {
-      return music.loop && longer.steps % round.steps == 0;
-    });
-    if (fits == kept.end())
-      kept.push_back(std::move(round));
-    else
-      lay_down(music, round, fits->steps, fits->samples);
-  }
-  std::vector<float> clip(music_length(music), 0.0f);
-  for (const Round& round : kept) lay_down(music, round, music.steps, clip);
+Clip finished(const Recipe& recipe, std::vector<float> samples) {
+  Clip clip;
+  clip.name = recipe.name;
+  clip.rate = kRate;
+  clip.samples = std::move(samples);
+  if (const Music* music = std::get_if<Music>(&recipe.body)) clip.loop = music->loop;
+  const float gain = static_cast<float>(recipe.gain);
+  for (float& sample : clip.samples) sample = soft_clip(sample * gain);
   return clip;
 }
 
 }  // namespace
 
-Clip render(const Recipe& recipe) {
-  Clip clip;
-  clip.name = recipe.name;
-  clip.rate = kRate;
-  if (const Tone* tone = std::get_if<Tone>(&recipe.body)) {
-    clip.samples = render_tone(recipe, *tone);
-  } else {
-    const Music& music = std::get<Music>(recipe.body);
-    clip.samples = render_music(recipe, music);
-    clip.loop = music.loop;
+// A sound is one piece. A piece of music is a piece a note, then a piece for each round laid
+// down and for each stretch of the mix brought into range, in the order render() takes them.
+struct ClipMaker::Making {
+  Recipe recipe;
+  std::deque<std::function<void()>> pieces;
+  std::vector<Round> rounds;
+  std::vector<float> sound;
+  std::vector<float> mix;
+  std::optional<Clip> clip;
+
+  void plan_notes(const Music& music) {
+    for (std::size_t t = 0; t < music.tracks.size(); ++t) {
+      pieces.emplace_back(
+          [this, &music, t] { rounds.push_back(empty_round(music, music.tracks[t])); });
+      for (std::size_t n = 0; n < music.tracks[t].notes.size(); ++n)
+        pieces.emplace_back([this, &music, t, n] {
+          add_note(music, music.tracks[t], n, track_seed(recipe, t), rounds[t].samples, sound);
+        });
+    }
+    pieces.emplace_back([this, &music] { plan_mix(music); });
   }
-  const float gain = static_cast<float>(recipe.gain);
-  for (float& sample : clip.samples) sample = soft_clip(sample * gain);
-  return clip;
+
+  // In a loop a round that fits a longer one is laid into that one first, so that a long piece
+  // is written by only a few rounds.
+  void plan_mix(const Music& music) {
+    std::vector<std::size_t> order(rounds.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (music.loop)
+      std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return rounds[a].steps > rounds[b].steps;
+      });
+    std::vector<std::size_t> kept;
+    for (const std::size_t round : order) {
+      const auto fits = std::find_if(kept.begin(), kept.end(), [&](std::size_t longer) {
+        return music.loop && rounds[longer].steps % rounds[round].steps == 0;
+      });
+      if (fits == kept.end())
+        kept.push_back(round);
+      else
+        plan_lay_down(music, round, rounds[*fits].steps, &rounds[*fits].samples);
+    }
+    pieces.emplace_back([this, &music] { mix.assign(music_length(music), 0.0f); });
+    for (const std::size_t round : kept) plan_lay_down(music, round, music.steps, &mix);
+    pieces.emplace_back([this] { clip = finished(recipe, std::move(mix)); });
+  }
+
+  // A round at each of its repeats over `steps` steps of `into`, a piece a repeat.
+  void plan_lay_down(const Music& music, std::size_t round, std::size_t steps,
+                     std::vector<float>* into) {
+    for (std::size_t repeat = 0; repeat < steps; repeat += rounds[round].steps)
+      pieces.emplace_back([this, &music, round, repeat, into] {
+        add_into(*into, rounds[round].samples, sample_of(music, repeat), music.loop);
+      });
+  }
+};
+
+ClipMaker::ClipMaker(Recipe recipe) : making_(std::make_unique<Making>()) {
+  Making& m = *making_;
+  m.recipe = std::move(recipe);
+  if (const Music* music = std::get_if<Music>(&m.recipe.body))
+    m.plan_notes(*music);
+  else
+    m.pieces.emplace_back([&m] {
+      m.clip = finished(m.recipe, render_tone(m.recipe, std::get<Tone>(m.recipe.body)));
+    });
+}
+ClipMaker::~ClipMaker() = default;
+ClipMaker::ClipMaker(ClipMaker&&) noexcept = default;
+ClipMaker& ClipMaker::operator=(ClipMaker&&) noexcept = default;
+
+bool ClipMaker::step() {
+  Making& m = *making_;
+  if (m.pieces.empty()) return false;
+  const std::function<void()> piece = std::move(m.pieces.front());
+  m.pieces.pop_front();
+  piece();
+  return !m.pieces.empty();
+}
+
+Clip ClipMaker::take() {
+  while (step()) {
+  }
+  return std::move(*making_->clip);
 }
 
 }  // namespace eng::synth

@@ -1,5 +1,6 @@
-#include "app/game.hpp"
+#include "app/game_engine.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -11,7 +12,7 @@ namespace app {
 
 // The page earns through the browser's ad placement interface; everywhere else the simulation
 // stands in.
-std::unique_ptr<eng::AdService> Game::advertising() {
+std::unique_ptr<eng::AdService> GameEngine::advertising() {
 #ifdef __EMSCRIPTEN__
   return std::make_unique<eng::PlacementAds>(eng::page_placement_api());
 #else
@@ -21,9 +22,10 @@ std::unique_ptr<eng::AdService> Game::advertising() {
 #endif
 }
 
-Game::Game(const Options& options, const char* argv0, bool headless) : data_(data_folder(argv0)) {
+GameEngine::GameEngine(const Options& options, const char* argv0, bool headless, bool check_scenes)
+    : data_(data_folder(argv0)), scenes_(options.scenes.value_or(data_ / "scenes")) {
   eng::EngineOptions engine_options;
-  engine_options.scenes = options.scenes.value_or(data_ / "scenes");
+  engine_options.scenes = scenes_;
   // Scenes of a folder without tables of their own (test fixtures) speak the game's.
   if (!std::filesystem::is_directory(engine_options.scenes / "texts"))
     engine_options.texts = data_ / "scenes" / "texts";
@@ -34,10 +36,20 @@ Game::Game(const Options& options, const char* argv0, bool headless) : data_(dat
   engine_ = std::make_unique<eng::Engine>(engine_options, advertising());
   if (const std::string& notice = engine_->store().notice(); !notice.empty())
     std::cerr << "suzul: " << notice << '\n';
-  engine_->scenes().check_all();
+  if (check_scenes) engine_->scenes().check_all();
 }
 
-void Game::autoplay() {
+std::vector<std::string> GameEngine::scene_names() const {
+  if (!std::filesystem::is_directory(scenes_))
+    throw eng::SceneError(scenes_.string() + ": no such scene folder");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(scenes_))
+    if (entry.path().extension() == ".toml") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void GameEngine::autoplay() {
   bot_.play_one_frame(*engine_);
 }
 

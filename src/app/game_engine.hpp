@@ -1,9 +1,10 @@
 #pragma once
-// One run of the program: the engine with the game's scenes and store, as both the window and
-// the headless driver use it.
+// The engine with the game's scenes, store and advertising, as the window, the page and the
+// headless driver run it.
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/autoplay.hpp"
 #include "app/options.hpp"
@@ -15,13 +16,18 @@ class SimulatedAds;
 
 namespace app {
 
-class Game {
+class GameEngine {
  public:
-  Game(const Options& options, const char* argv0, bool headless);
+  // `check_scenes`: every scene file is read now; without it the caller reads them
+  // (read_scene), so that a start spread over the page's frames can read one at a time.
+  GameEngine(const Options& options, const char* argv0, bool headless, bool check_scenes = true);
   eng::Engine& engine() { return *engine_; }
   // The simulated advertising service, when it is the one running (not on the phone page).
   eng::SimulatedAds* simulation() { return simulation_; }
   const std::filesystem::path& data() const { return data_; }
+  // The scenes of the folder, by name, for reading one at a time.
+  std::vector<std::string> scene_names() const;
+  void read_scene(const std::string& scene) { engine_->scenes().get(scene); }
   // One frame of the bot's play (driver's autoplay).
   void autoplay();
 
@@ -29,6 +35,7 @@ class Game {
   std::unique_ptr<eng::AdService> advertising();
 
   std::filesystem::path data_;
+  std::filesystem::path scenes_;
   eng::SimulatedAds* simulation_ = nullptr;
   std::unique_ptr<eng::Engine> engine_;
   Autoplay bot_;

@@ -1,4 +1,4 @@
-#include "app/browser.hpp"
+#include "app/page.hpp"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -9,58 +9,65 @@
 #include <string>
 #include <utility>
 
-#include "app/game.hpp"
-#include "endrun/away.hpp"
-#include "flight/oyuncu.hpp"
+#include "app/frame_loop.hpp"
+#include "app/game_engine.hpp"
+#include "app/input_events.hpp"
+#include "app/window.hpp"
 #include "platform/ads/ads.hpp"
 #include "platform/engine.hpp"
 #include "platform/system/events.hpp"
+#include "platform/system/game_hooks.hpp"
 #include "platform/time/clock.hpp"
 #include "platform/ui/layout.hpp"
 #include "platform/ui/widgets.hpp"
 
-namespace app::browser {
+namespace app {
+namespace page {
 
 namespace {
 
-struct Page {
-  Game* game = nullptr;
-  std::function<void()> frame;
-  std::function<glm::vec2()> output;
-  unsigned long frames = 0;
-  double busy_ms = 0, worst_ms = 0;  // in our frame function, for judging phones by it
+// The loop the browser runs, and what the page has measured of it.
+struct PageLoop {
+  std::unique_ptr<FrameLoop> loop;
+  double busy_ms = 0, worst_ms = 0;  // in our passes, for judging phones by it
   std::string state;                 // the last text handed to the page
 };
-Page page;
+PageLoop page;
 
-void step_away() {
-  if (page.game) endrun::step_away(page.game->engine());
+// The engine once the start-up has made it, else null.
+eng::Engine* engine() {
+  GameEngine* game = page.loop ? page.loop->game() : nullptr;
+  return game ? &game->engine() : nullptr;
 }
 
-void call_frame(void*) {
+void step_away() {
+  if (eng::Engine* e = engine()) app::step_away(*e, false);
+}
+
+void call_pass(void*) {
   const double start = emscripten_get_now();
-  page.frame();
+  const unsigned long frames = page.loop->frames();
+  if (!page.loop->pass()) emscripten_cancel_main_loop();
   const double took = emscripten_get_now() - start;
-  if (++page.frames == 1) EM_ASM(window.suzulFirstFrame = performance.now(););
+  if (frames == 0 && page.loop->frames() == 1) EM_ASM(window.suzulFirstFrame = performance.now(););
   page.busy_ms += took;
   page.worst_ms = std::max(page.worst_ms, took);
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-  if (!page.game) return EM_FALSE;
-  if (event->hidden) {
-    step_away();
-    page.game->engine().hold(eng::Hold::hidden);
-  } else {
-    page.game->engine().release(eng::Hold::hidden);
+  if (eng::Engine* e = engine()) {
+    if (event->hidden)
+      app::step_away(*e, true);
+    else
+      app::shown_again(*e);
   }
   return EM_FALSE;
 }
 
 nlohmann::json character(const eng::World& world) {
-  for (const auto& o : world.objects())
-    if (const oyuncu* flight = o->find<oyuncu>(); flight && flight->running())
-      return {{"y", o->position().y}};
+  const auto& player = eng::game_hooks().player;
+  if (const eng::Object* flying = player ? player(world) : nullptr)
+    return {{"y", flying->position().y}};
   return nullptr;
 }
 
@@ -106,46 +113,46 @@ nlohmann::json store_values(const eng::Store& store) {
 
 }  // namespace
 
-void hand_over(Game& game, std::function<void()> frame, std::function<glm::vec2()> output) {
-  page.game = &game;
-  page.frame = std::move(frame);
-  page.output = std::move(output);
-  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on_visibility);
+}  // namespace page
+
+void run_in_page(std::unique_ptr<FrameLoop> loop) {
+  page::page.loop = std::move(loop);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, page::on_visibility);
   // pagehide comes where visibilitychange may not: a closed tab, a page left for another.
   EM_ASM(window.addEventListener(
       'pagehide', function() { Module._suzul_step_away(); }););
-  emscripten_set_main_loop_arg(call_frame, nullptr, 0, EM_FALSE);
+  emscripten_set_main_loop_arg(page::call_pass, nullptr, 0, EM_FALSE);
 }
 
-}  // namespace app::browser
+}  // namespace app
 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void suzul_step_away() {
-  app::browser::step_away();
+  app::page::step_away();
 }
 
 // A JSON text for the page's read-only window.suzulState; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* suzul_state() {
-  using app::browser::page;
-  if (!page.game) return "null";
-  eng::Engine& engine = page.game->engine();
-  const glm::vec2 output = page.output();
-  page.state = nlohmann::json{{"scene", engine.scene()},
-                              {"frames", page.frames},
+  using app::page::page;
+  eng::Engine* engine = app::page::engine();
+  if (!engine || !page.loop->window()) return "null";
+  const glm::vec2 output = page.loop->window()->output();
+  page.state = nlohmann::json{{"scene", engine->scene()},
+                              {"frames", page.loop->frames()},
                               {"timeScale", eng::time_scale()},
                               {"time", eng::clock().game_time},
-                              {"held", engine.held()},
-                              {"waitingForFirstTap", engine.held_by(eng::Hold::first_tap)},
-                              {"ads", app::browser::advertising(engine.ads())},
-                              {"language", eng::code_of(engine.language())},
+                              {"held", engine->held()},
+                              {"waitingForFirstTap", engine->held_by(eng::Hold::first_tap)},
+                              {"ads", app::page::advertising(engine->ads())},
+                              {"language", eng::code_of(engine->language())},
                               {"busyMs", page.busy_ms},
                               {"worstMs", page.worst_ms},
-                              {"character", app::browser::character(engine.world())},
-                              {"store", app::browser::store_values(engine.store())},
+                              {"character", app::page::character(engine->world())},
+                              {"store", app::page::store_values(engine->store())},
                               {"output", {output.x, output.y}},
-                              {"buttons", app::browser::buttons(engine.world(), output)},
-                              {"texts", app::browser::texts(engine.world(), output)}}
+                              {"buttons", app::page::buttons(engine->world(), output)},
+                              {"texts", app::page::texts(engine->world(), output)}}
                    .dump();
   return page.state.c_str();
 }

@@ -1,0 +1,213 @@
+#include "app/frame_loop.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/frame_pacer.hpp"
+#include "app/game_engine.hpp"
+#include "app/input_events.hpp"
+#include "app/window.hpp"
+#include "platform/ads/simulated.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/audio/mixer_sound.hpp"
+#include "platform/input/input.hpp"
+#include "platform/system/events.hpp"
+#include "platform/system/services.hpp"
+#include "platform/ui/layout.hpp"
+
+namespace app {
+
+namespace {
+
+const std::string kFirstScene = "anamenü";
+constexpr double kLongestFrame = 0.1;  // seconds; a stall must not fling the character
+
+// The share of advertisement loads that fail, for trying the game's answers to it:
+// SUZUL_AD_FAIL_RATE, 0 (never, the default) to 1 (always).
+float ad_fail_rate() {
+  const char* rate = std::getenv("SUZUL_AD_FAIL_RATE");
+  return rate ? std::strtof(rate, nullptr) : 0.0f;
+}
+
+// Sources that started before there was sound to hear them: what loops plays on from now.
+void play_on(const eng::World& world, const std::vector<std::string>& looping) {
+  for (const auto& object : world.objects())
+    if (eng::AudioSource* source = object->find<eng::AudioSource>();
+        source && source->running() && source->play_on_start &&
+        std::find(looping.begin(), looping.end(), source->clip) != looping.end())
+      source->play();
+}
+
+double seconds(Uint64 counter) {
+  return static_cast<double>(counter) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+FrameLoop::FrameLoop(Options options, const char* argv0, double start_slice)
+    : options_(std::move(options)),
+      argv0_(argv0),
+      start_slice_(start_slice),
+      reporter_(eng::print_to_console, eng::debug_lines_asked(std::getenv("SUZUL_LOG"))) {
+  // The page spreads the scenes it does not show first over the frames after the first.
+  plan_start(/*spread=*/start_slice < kAllAtOnce);
+}
+
+FrameLoop::~FrameLoop() {
+  shut_down();
+}
+
+// ---- Start: the engine, the first scene (all of them where the start is not spread), the
+// window, the first screen; then the other scenes and the sound while frames run.
+void FrameLoop::plan_start(bool spread) {
+  first_screen_.push_back([this, spread] {
+    game_ = std::make_unique<GameEngine>(options_, argv0_, false, /*check_scenes=*/false);
+    std::vector<std::string> scenes = game_->scene_names();
+    const auto rest = std::stable_partition(scenes.begin(), scenes.end(),
+                                            [](const std::string& s) { return s == kFirstScene; });
+    // Read before the window opens, so that a faulty scene stops the start before it shows.
+    std::vector<Step> reads;
+    for (std::string& scene : scenes)
+      reads.push_back([this, scene = std::move(scene)] {
+        game_->read_scene(scene);
+        return true;
+      });
+    const auto later = spread ? reads.begin() + (rest - scenes.begin()) : reads.end();
+    meanwhile_.insert(meanwhile_.begin(), later, reads.end());
+    first_screen_.insert(first_screen_.begin(), reads.begin(), later);
+    return true;
+  });
+  first_screen_.push_back([this] { return open_window(); });
+  first_screen_.push_back([this] {
+    begin_play();
+    return true;
+  });
+  // ---- Sound: rendered a piece a step, the mixer made once every clip is whole.
+  meanwhile_.push_back([this] {
+    clips_ = std::make_unique<eng::ClipsInMaking>(game_->data() / "art" / "sounds.toml");
+    meanwhile_.push_front([this] { return render_sound_piece(); });
+    return true;
+  });
+  meanwhile_.push_back([this] {
+    std::vector<eng::Clip> clips = clips_->take();
+    clips_.reset();
+    std::vector<std::string> looping;
+    for (const eng::Clip& clip : clips)
+      if (clip.loop) looping.push_back(clip.name);
+    sound_ = std::make_unique<eng::MixerSound>(std::move(clips));
+    play_on(game_->engine().world(), looping);
+    return true;
+  });
+}
+
+bool FrameLoop::render_sound_piece() {
+  if (clips_->step()) meanwhile_.push_front([this] { return render_sound_piece(); });
+  return true;
+}
+
+bool FrameLoop::open_window() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
+    return false;
+  }
+  video_up_ = true;
+  window_ = std::make_unique<Window>(game_->data() / "art" / "sprites");
+  return window_->opened();
+}
+
+void FrameLoop::begin_play() {
+  eng::input().set_hit_test([this](glm::vec2 pixel) {
+    const glm::vec2 output = window_->output();
+    return eng::hit_test(game_->engine().world(), pixel, static_cast<int>(output.x),
+                         static_cast<int>(output.y));
+  });
+  eng::set_links_open(true);
+  if (eng::SimulatedAds* simulated = game_->simulation())
+    simulated->play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
+  game_->engine().set_first_tap(true);  // a run waits, the character hovering, for its first tap
+  game_->engine().load_now(kFirstScene);
+  last_ = SDL_GetPerformanceCounter();
+}
+
+// Steps until `steps` is done or the slice begun at `began` is used up; false once one failed
+// (the error said as main() would say it, and the loop shut down).
+bool FrameLoop::run_steps(std::deque<Step>& steps, Uint64 began) {
+  bool ok = true;
+  do {
+    Step step = std::move(steps.front());
+    steps.pop_front();
+    try {
+      ok = step();
+    } catch (const std::exception& e) {
+      std::cerr << "suzul: " << e.what() << '\n';
+      exit_code_ = 2;
+      ok = false;
+    }
+  } while (ok && !steps.empty() && seconds(SDL_GetPerformanceCounter() - began) < start_slice_);
+  if (!ok) {
+    if (exit_code_ == 0) exit_code_ = 1;
+    shut_down();
+  }
+  return ok;
+}
+
+bool FrameLoop::pass() {
+  if (shut_) return false;
+  const Uint64 began = SDL_GetPerformanceCounter();
+  // ---- start
+  if (!first_screen_.empty()) return run_steps(first_screen_, began);
+  // ---- loop: input, the engine's frame, the picture; then a little more of the start
+  if (running_) {
+    frame();
+    return meanwhile_.empty() || run_steps(meanwhile_, began);
+  }
+  // ---- shut down
+  shut_down();
+  return false;
+}
+
+// One frame: events, the engine's frame, the picture. Never blocks beyond vsync.
+void FrameLoop::frame() {
+  for (SDL_Event e; SDL_PollEvent(&e);)
+    if (!apply_event(e, *game_, *window_)) running_ = false;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  game_->engine().frame(std::min(seconds(now - last_), kLongestFrame));
+  last_ = now;
+  reporter_.report(eng::events().take(), seconds(now));
+  // The first frame's start hooks have applied the stored volume: no sample comes before it.
+  if (sound_) sound_->mixer().start();
+  window_->draw(game_->engine().world(), game_->simulation());
+  ++frames_;
+#ifdef __EMSCRIPTEN__
+  eng::clear_quit_request();  // a page cannot close itself; the exit buttons only log
+#else
+  if (eng::quit_requested()) running_ = false;
+#endif
+}
+
+void FrameLoop::shut_down() {
+  if (shut_) return;
+  shut_ = true;
+  reporter_.flush();
+  eng::input().set_hit_test(nullptr);
+  sound_.reset();
+  window_.reset();
+  if (video_up_) SDL_Quit();
+}
+
+int run_window(const Options& options, const char* argv0) {
+  FrameLoop loop(options, argv0, FrameLoop::kAllAtOnce);
+  std::optional<FramePacer> pacer;
+  while (loop.pass()) {
+    if (!pacer) pacer.emplace(loop.window()->sdl());
+    pacer->wait(loop.window()->sdl());
+  }
+  return loop.exit_code();
+}
+
+}  // namespace app
