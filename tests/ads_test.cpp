@@ -2,7 +2,6 @@
 // rewarded double earnings, which share one video and hear each other's rewards.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
@@ -13,16 +12,16 @@
 #include "ads/double_earnings.hpp"
 #include "ads/interstitial.hpp"
 #include "ads/rewarded_continue.hpp"
+#include "dump.hpp"
 #include "platform/ads/ad_card.hpp"
 #include "platform/ads/simulated.hpp"
 #include "platform/time/clock.hpp"
 #include "state/keys.hpp"
 #include "state/shared.hpp"
-#include "support.hpp"
 
 using eng::AdState;
 using eng::EventKind;
-using Json = nlohmann::json;
+using test::Json;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -383,7 +382,7 @@ TEST_P(AdsModes, TheDumpSaysWhereEachAdvertisementStands) {
   const auto r =
       test::run_suzul(std::string(c.script) + "\ndump\n", {"--scenes", test::fixtures("ads")});
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json ads = ads_of(Json::parse(r.dumps().back()));
+  const Json ads = ads_of(test::last_dump(r));
   EXPECT_EQ(ads["interstitial"], c.interstitial);
   EXPECT_EQ(ads["rewarded"], c.rewarded);
   if (std::string(c.showing).empty())

@@ -368,25 +368,8 @@ Clip constant_clip(const std::string& name, float value, std::size_t length, boo
   return Clip{name, std::vector<float>(length, value), Mixer::kRate, loop};
 }
 
-class ScopedAudioDriver {
- public:
-  explicit ScopedAudioDriver(const char* driver) {
-    if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
-    setenv("SDL_AUDIODRIVER", driver, 1);
-  }
-  ~ScopedAudioDriver() {
-    if (old_)
-      setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
-    else
-      unsetenv("SDL_AUDIODRIVER");
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 std::unique_ptr<Mixer> silent_mixer(std::vector<Clip> clips) {
-  ScopedAudioDriver no_audio("no-such-driver");
+  test::ScopedAudioDriver no_audio("no-such-driver");
   return std::make_unique<Mixer>(std::move(clips));
 }
 
@@ -402,17 +385,7 @@ class MixerSilent : public ::testing::Test {
     mixer_ = silent_mixer(std::move(clips));
   }
 
-  // Left channel of the next frames; checks that right matches it.
-  std::vector<float> pull(std::size_t frames) {
-    std::vector<float> stereo(2 * frames, -9.0f);
-    mixer_->mix(stereo);
-    std::vector<float> left(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-      left[i] = stereo[2 * i];
-      EXPECT_EQ(stereo[2 * i + 1], left[i]);
-    }
-    return left;
-  }
+  std::vector<float> pull(std::size_t frames) { return test::pull(*mixer_, frames); }
 
   std::unique_ptr<Mixer> mixer_;
 };
@@ -594,11 +567,11 @@ TEST_P(GameSounds, PlayWhereThePlayerMeetsThem) {
   const GameSound& c = GetParam();
   const auto r = test::run_suzul(std::string(c.script) + "\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const test::Json d = test::dumps_of(r).back();
+  const test::Json d = test::last_dump(r);
   EXPECT_EQ(test::errors_of(d), "");
   std::vector<std::pair<std::string, std::string>> sounds;
-  for (const test::Json& e : d["events"])
-    if (e["kind"] == "sound") sounds.emplace_back(e["object"], e["clip"]);
+  for (const test::Json& e : test::events_of(d, "sound"))
+    sounds.emplace_back(e["object"], e["clip"]);
   const std::pair<std::string, std::string> expected{c.object, c.clip};
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), expected), sounds.end());
   if (!c.absent_clip) return;

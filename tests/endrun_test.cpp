@@ -1,7 +1,5 @@
 // The end of a run: the continue offer and its countdown, the retry panel, pausing, the ways back
 // to the menu, and what the window does when the player steps away.
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <ostream>
 #include <string>
@@ -26,6 +24,8 @@ using test::active;
 using test::dumps_of;
 using test::errors_of;
 using test::Json;
+using test::last_dump;
+using test::scene_loads;
 using test::shown_gun;
 
 namespace {
@@ -327,13 +327,6 @@ TEST_F(PlayFieldPanels, ThePauseMenuKeepsPressesOffTheOfferUnderIt) {
 
 // ---- the game's own play field, through the driver
 
-std::vector<std::string> scene_loads(const Json& dump) {
-  std::vector<std::string> names;
-  for (const Json& e : dump["events"])
-    if (e["kind"] == "scene") names.push_back(e["name"]);
-  return names;
-}
-
 // Dies on the lower edge once the run has gone on for a while.
 const std::string kDeath =
     "load oyun\nset karakter rigidbody gravity_scale 0\nset karakter rigidbody velocity 0,0\nrun "
@@ -413,7 +406,7 @@ TEST(EndRunPlay, AfterTheTimeOutAVideoDoublesTheMoneyAndRetryStartsAtGunOne) {
 TEST(EndRunPlay, FromTheRetryPanelTheMenuButtonGoesToTheMainMenu) {
   const auto r = test::run_suzul(kDeath + "run 12\npress anamenütuşu\nframe 3\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json d = Json::parse(r.dumps().back());
+  const Json d = last_dump(r);
   EXPECT_EQ(d["scene"], "anamenü");
   EXPECT_EQ(d["time_scale"], 1.0);
 }
@@ -434,7 +427,7 @@ TEST(EndRunPlay, ThePauseMenuStopsTheRunAndItsResumeButtonGoesOn) {
 TEST(EndRunPlay, TheBotGoesOnThroughTheRetryButton) {
   const auto r = test::run_suzul(kDeath + "autoplay on\nrun 13\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json d = Json::parse(r.dumps().back());
+  const Json d = last_dump(r);
   // The retry panel opens 11 s after the death; the bot's own reload would wait 15 s.
   ASSERT_EQ(scene_loads(d), (Strings{"oyun", "oyun"}));
   EXPECT_TRUE(d["statics"]["kontrol.playerkont"]);

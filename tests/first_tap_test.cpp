@@ -67,7 +67,7 @@ TEST(FirstTapHold, AResumeAfterTheDeathDoesNotWaitOverTheContinueOffer) {
       test::run_suzul("hold first-tap on\n" + kDeath +
                       "call pausemenu durdur 1\nframe 2\npress sürdürtuşu\nframe 2\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json d = Json::parse(r.dumps().back());
+  const Json d = test::last_dump(r);
   EXPECT_EQ(d["holds"], Json::array());
   EXPECT_TRUE(active(d, "devampaneli"));
 }
@@ -76,7 +76,7 @@ TEST(FirstTapHold, AContinueWaitsAtTheGunReached) {
   const auto r = test::run_suzul(
       "hold first-tap on\nstore kaldığısilah 4\nstore devam 1\nload oyun\nrun 1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json d = Json::parse(r.dumps().back());
+  const Json d = test::last_dump(r);
   EXPECT_TRUE(waiting(d));
   EXPECT_EQ(test::shown_gun(d), 4);
   EXPECT_EQ(d["time"], 0.0);

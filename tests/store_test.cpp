@@ -45,11 +45,6 @@ class TempFolder : public ::testing::Test {
   fs::path file_;
 };
 
-std::string bytes_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 void write_bytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
@@ -381,13 +376,13 @@ class StoreDamage : public TempFolder, public ::testing::WithParamInterface<Dama
 
 TEST_P(StoreDamage, FileIsMovedAsideUnchangedAndTheStoreStartsEmpty) {
   GetParam().make(file_);
-  const std::string before = bytes_of(file_);
+  const std::string before = test::read_file(file_);
   {
     Store store(file_);
     EXPECT_TRUE(store.values().empty());
     const std::vector<fs::path> aside = set_aside_files(folder_);
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(bytes_of(aside[0]), before);
+    EXPECT_EQ(test::read_file(aside[0]), before);
     EXPECT_NE(store.notice().find(file_.string() + " "), std::string::npos) << store.notice();
     EXPECT_NE(store.notice().find(aside[0].string()), std::string::npos) << store.notice();
     store.set(kScore, 5);
@@ -408,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"OurFileWithPagesOverwritten",
                    [](const fs::path& file) {
                      fill_several_pages(file);
-                     std::string bytes = bytes_of(file);
+                     std::string bytes = test::read_file(file);
                      bytes.replace(4096, 8192, noise(8192));
                      write_bytes(file, bytes);
                    }},
@@ -416,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& file) {
                      fill_several_pages(file);
                      RawDb(file).run("DELETE FROM store WHERE key <> '1'");
-                     std::string bytes = bytes_of(file);
+                     std::string bytes = test::read_file(file);
                      const auto byte = [&](std::size_t at) {
                        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]));
                      };
@@ -467,14 +462,14 @@ TEST_F(StoreSetAside, TakenNamesAreNeverReplaced) {
   write_bytes(file_, noise(4096));
 
   Store store(file_);
-  for (const fs::path& name : taken) EXPECT_EQ(bytes_of(name), name.string());
+  for (const fs::path& name : taken) EXPECT_EQ(test::read_file(name), name.string());
   const std::vector<fs::path> aside = set_aside_files(folder_);
   ASSERT_EQ(aside.size(), taken.size() + 1);
   const auto moved = std::find_if(aside.begin(), aside.end(), [](const fs::path& name) {
     return name.string().ends_with("-3");
   });
   ASSERT_NE(moved, aside.end());
-  EXPECT_EQ(bytes_of(*moved), noise(4096));
+  EXPECT_EQ(test::read_file(*moved), noise(4096));
   EXPECT_NE(store.notice().find(moved->string()), std::string::npos) << store.notice();
 }
 
@@ -493,16 +488,16 @@ TEST_F(StoreSetAside, LogOfAKilledForeignWriterGoesAlong) {
   waitpid(child, nullptr, 0);
   const fs::path log = file_.string() + "-wal";
   ASSERT_TRUE(fs::exists(log));
-  const std::string database_bytes = bytes_of(file_);
-  const std::string log_bytes = bytes_of(log);
+  const std::string database_bytes = test::read_file(file_);
+  const std::string log_bytes = test::read_file(log);
 
   fs::path aside;
   {
     Store store(file_);
     aside = set_aside_files(folder_).at(0);
   }
-  EXPECT_EQ(bytes_of(aside), database_bytes);
-  EXPECT_EQ(bytes_of(aside.string() + "-wal"), log_bytes);
+  EXPECT_EQ(test::read_file(aside), database_bytes);
+  EXPECT_EQ(test::read_file(aside.string() + "-wal"), log_bytes);
 
   RawDb moved(aside);
   sqlite3_stmt* query = nullptr;
@@ -527,7 +522,7 @@ TEST_F(StoreErrors, UnusableLocationThrowsWithThePath) {
       EXPECT_NE(std::string(error.what()).find(place.string()), std::string::npos) << error.what();
     }
   }
-  EXPECT_EQ(bytes_of(folder_ / "plain"), "a file, not a folder");
+  EXPECT_EQ(test::read_file(folder_ / "plain"), "a file, not a folder");
 }
 
 TEST_F(StoreErrors, RefusedWriteIsReportedOnceAndKeptForTheNextOne) {
@@ -742,7 +737,7 @@ TEST_F(StoreSetAside, LogWhoseFileIsMissingIsMovedAsideNotDeleted) {
     store.crash();  // the log keeps the commit
   }
   fs::rename(file_, folder_ / "moved.sqlite");
-  const std::string log = bytes_of(file_.string() + "-wal");
+  const std::string log = test::read_file(file_.string() + "-wal");
   ASSERT_FALSE(log.empty());
   {
     Store store(file_);
@@ -755,7 +750,7 @@ TEST_F(StoreSetAside, LogWhoseFileIsMissingIsMovedAsideNotDeleted) {
         name.starts_with("store.sqlite.damaged-") && name.ends_with("-wal"))
       logs.push_back(entry);
   ASSERT_EQ(logs.size(), 1u);
-  EXPECT_EQ(bytes_of(logs[0]), log);
+  EXPECT_EQ(test::read_file(logs[0]), log);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -771,8 +766,8 @@ std::optional<test::RunResult> in_own_mounts(const fs::path& folder, const fs::p
                               store.string() + " >" + (folder / "out").string() + " 2>" +
                               (folder / "err").string() + "'";
   const int raw = std::system(command.c_str());
-  return test::RunResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, bytes_of(folder / "out"),
-                         bytes_of(folder / "err")};
+  return test::RunResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::read_file(folder / "out"),
+                         test::read_file(folder / "err")};
 }
 
 TEST_F(StoreErrors, FullDiskAtStartSaysSoAndWhere) {

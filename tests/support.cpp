@@ -12,6 +12,8 @@
 
 #include "platform/ads/simulated.hpp"
 #include "platform/core/object.hpp"
+#include "platform/input/input.hpp"
+#include "platform/ui/widgets.hpp"
 
 namespace test {
 
@@ -39,16 +41,58 @@ const eng::TextTables& game_texts() {
   return tables;
 }
 
-namespace {
+std::vector<std::filesystem::path> scene_files() {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(game_scenes()))
+    if (e.path().extension() == ".toml") files.push_back(e.path());
+  for (const auto& e : std::filesystem::recursive_directory_iterator(fixtures("")))
+    if (e.path().extension() == ".toml" && e.path().parent_path().filename() != "bad_scene")
+      files.push_back(e.path());
+  return files;
+}
 
-std::string read_all(const std::filesystem::path& file) {
+std::string read_file(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-}  // namespace
+ScopedAudioDriver::ScopedAudioDriver(const char* driver) {
+  if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
+  setenv("SDL_AUDIODRIVER", driver, 1);
+}
+
+ScopedAudioDriver::~ScopedAudioDriver() {
+  if (old_)
+    setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+std::vector<float> pull(eng::Mixer& mixer, std::size_t frames) {
+  std::vector<float> stereo(2 * frames, -9.0f);
+  mixer.mix(stereo);
+  std::vector<float> left(frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    left[i] = stereo[2 * i];
+    EXPECT_EQ(stereo[2 * i + 1], left[i]);
+  }
+  return left;
+}
+
+void* field_address(eng::Component& c, std::string_view name) {
+  const eng::FieldInfo* field = c.info().field(name);
+  if (!field) throw std::runtime_error(c.info().name + " has no field " + std::string(name));
+  return field->address(c);
+}
+
+void call(eng::Component& c, std::string_view operation, int value) {
+  const eng::Operation* found = c.info().operation(operation);
+  if (!found)
+    throw std::runtime_error(c.info().name + " has no operation " + std::string(operation));
+  found->call(c, value);
+}
 
 std::vector<std::string> RunResult::dumps() const {
   std::vector<std::string> lines;
@@ -72,7 +116,7 @@ RunResult run_suzul(const std::string& script, const std::vector<std::string>& a
   if (!has_store) command += " --store '" + (dir / "store.sqlite").string() + "'";
   command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
   const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_all(dir / "out"), read_all(dir / "err")};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir / "out"), read_file(dir / "err")};
 }
 
 void EngineTest::boot(const std::filesystem::path& scenes, std::uint64_t seed) {
@@ -113,6 +157,26 @@ std::vector<std::string> EngineTest::texts(eng::EventKind kind) {
   std::vector<std::string> out;
   for (const auto& e : events(kind)) out.push_back(e.text);
   return out;
+}
+
+void GameMenu::open_menu() {
+  engine().load_now("anamenü");
+  frames(1);
+}
+
+void GameMenu::press(const std::string& name) {
+  eng::Object& o = object(name);
+  ASSERT_TRUE(o.active()) << name << " is not on screen";
+  eng::input().press(*o.find<eng::Button>());
+  frames(2);
+}
+
+eng::Component& GameMenu::component(const std::string& holder, const std::string& cls) {
+  const eng::ClassInfo* info = eng::Registry::get().find(cls);
+  if (!info) throw std::runtime_error("no class " + cls);
+  eng::Component* c = object(holder).find(*info);
+  if (!c) throw std::runtime_error("no " + cls + " on " + holder);
+  return *c;
 }
 
 }  // namespace test

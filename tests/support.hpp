@@ -1,12 +1,18 @@
 #pragma once
-// Shared test helpers: a temporary folder, and an engine on fixture scenes with a store of its own.
+// Shared test helpers: a temporary folder, files, fields and operations by name, an engine on
+// fixture scenes with a store of its own, and the game's main menu with its buttons.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/audio/mixer.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/reflect.hpp"
 #include "platform/engine.hpp"
 #include "platform/lang/texts.hpp"
 #include "platform/system/events.hpp"
@@ -27,6 +33,31 @@ class TempDir {
 std::filesystem::path fixtures(const std::string& folder);
 std::filesystem::path game_scenes();
 const eng::TextTables& game_texts();  // read once
+// The game's scene files and every fixture scene the tests load (the deliberately broken aside).
+std::vector<std::filesystem::path> scene_files();
+std::string read_file(const std::filesystem::path& file);  // the whole file, byte for byte
+
+// SDL_AUDIODRIVER set to `driver` for the object's lifetime.
+class ScopedAudioDriver {
+ public:
+  explicit ScopedAudioDriver(const char* driver);
+  ~ScopedAudioDriver();
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// The left channel of a mixer's next `frames`, checking that the right one matches it.
+std::vector<float> pull(eng::Mixer& mixer, std::size_t frames);
+
+// The storage of a component's field by its registered name, as a scene or the driver sets it.
+void* field_address(eng::Component& c, std::string_view name);
+template <class T>
+T& field(eng::Component& c, std::string_view name) {
+  return *static_cast<T*>(field_address(c, name));
+}
+// Runs an operation of a component by its registered name, as a button's binding does.
+void call(eng::Component& c, std::string_view operation, int value = 0);
 
 // Runs the real suzul binary headless on a script; captures stdout, stderr and the exit status.
 struct RunResult {
@@ -51,6 +82,19 @@ class EngineTest : public ::testing::Test {
   TempDir dir_;
   std::unique_ptr<eng::Engine> engine_;
   std::vector<eng::Event> seen_;
+};
+
+// The game's own scenes, on the main menu as the player meets it.
+class GameMenu : public EngineTest {
+ protected:
+  void SetUp() override { boot(game_scenes()); }
+  void open_menu();
+  // A tap on the button, through its binding and value, as a player's finger gives it: down in
+  // one frame, up in the next.
+  void press(const std::string& name);
+  bool shown(const std::string& name) { return object(name).active(); }
+  // The first component of class `cls` on `holder`.
+  eng::Component& component(const std::string& holder, const std::string& cls);
 };
 
 }  // namespace test

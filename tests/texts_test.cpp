@@ -192,33 +192,15 @@ bool has_letters(const std::string& text) {
   return false;
 }
 
-// The game's scenes and every fixture scene the tests load (the deliberately broken one aside).
-std::vector<std::filesystem::path> scene_files() {
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(test::game_scenes()))
-    if (e.path().extension() == ".toml") files.push_back(e.path());
-  for (const auto& e : std::filesystem::recursive_directory_iterator(test::fixtures("")))
-    if (e.path().extension() == ".toml" && e.path().parent_path().filename() != "bad_scene")
-      files.push_back(e.path());
-  return files;
-}
-
-std::string read_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(SceneTexts, EveryWordOnScreenIsNamedByAKeyBothTablesHold) {
-  const std::vector<std::filesystem::path> files = scene_files();
+  const std::vector<std::filesystem::path> files = test::scene_files();
   ASSERT_GT(files.size(), 20u);
   std::string written_in;
   for (const auto& file : files) {
     SCOPED_TRACE(file.string());
     std::optional<eng::SceneDesc> desc;
-    ASSERT_NO_THROW(desc =
-                        eng::parse_scene(read_text(file), file.string(), "s", &test::game_texts()));
+    ASSERT_NO_THROW(
+        desc = eng::parse_scene(test::read_file(file), file.string(), "s", &test::game_texts()));
     for (const auto& object : desc->objects)
       for (const auto& component : object.components) {
         if (component.info != eng::Text::class_info) continue;
@@ -336,12 +318,6 @@ std::string shown(const test::Json& dump, const std::string& object) {
   return test::fields_of(dump, object, "text")["text"].get<std::string>();
 }
 
-int scene_loads(const test::Json& dump) {
-  int loads = 0;
-  for (const auto& e : dump["events"]) loads += e["kind"] == "scene";
-  return loads;
-}
-
 TEST(LanguageSwitch, ChangesEveryTextAtOnceAndIsKeptAcrossARestart) {
   const auto r = test::run_suzul(
       "load anamenü\nframe 2\npress ayarlartuşu\nframe 2\ndump\n"
@@ -353,7 +329,7 @@ TEST(LanguageSwitch, ChangesEveryTextAtOnceAndIsKeptAcrossARestart) {
   ASSERT_EQ(dumps.size(), 4u);
   const test::Json &english = dumps[1], &restarted = dumps[2], &turkish = dumps[3];
   EXPECT_EQ(english["store"]["dil"], 2);
-  EXPECT_EQ(scene_loads(english), 0) << "no reload";
+  EXPECT_EQ(test::scene_loads(english), std::vector<std::string>{}) << "no reload";
   for (const auto& [object, words] :
        std::map<std::string, std::string>{{"ayarbaşlığı", "Settings"},
                                           {"oynayazı", "Play"},
@@ -398,7 +374,7 @@ TEST(LanguageSwitch, TheStoredChoiceElseTheSystemsLanguage) {
 TEST(LanguageSwitch, AChoiceWrittenToTheStoreShowsOnThePlayFieldByTheNextFrame) {
   const auto r = test::run_suzul("store dil 1\nload oyun\nframe 1\nstore dil 2\nframe 1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const test::Json dump = test::dumps_of(r).back();
+  const test::Json dump = test::last_dump(r);
   EXPECT_EQ(shown(dump, "devambaşlık"), "Do you want to continue?");
   EXPECT_EQ(shown(dump, "gun2adı"), "2/9 · Double Barrel") << "hidden objects change too";
   EXPECT_EQ(shown(dump, "skor"), "0") << "numbers keep their own text";

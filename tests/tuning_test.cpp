@@ -75,8 +75,8 @@ TEST(Tuning, EachGunFiresFasterOrHarderThanTheOneBeforeAndEveryShotLeavesTimeToD
 TEST(Tuning, TheCharactersGunWinsALevelInTwoToFourMinutesOfFire) {
   const auto r = test::run_suzul("load oyun\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const float interval = fields_of(Json::parse(r.dumps().back()), "karaktersilahı",
-                                   "kckkursunkontrol")["kckatesgecensüre"];
+  const float interval =
+      fields_of(test::last_dump(r), "karaktersilahı", "kckkursunkontrol")["kckatesgecensüre"];
   EXPECT_GE(kHitsToWin * interval, 120.0f);
   EXPECT_LE(kHitsToWin * interval, 240.0f);
 }
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Tuning, FixedRules,
 TEST(Tuning, TheCharacterStartsWithTwoLives) {
   const auto r = test::run_suzul("load oyun\nframe\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(fields_of(Json::parse(r.dumps().back()), "karakter", "kontrol")["kalancan"], 2);
+  EXPECT_EQ(fields_of(test::last_dump(r), "karakter", "kontrol")["kalancan"], 2);
 }
 
 }  // namespace
