@@ -41,7 +41,6 @@ class Ads : public test::EngineTest {
   }
   videoizle& continue_video() { return on<videoizle>("reklamlar"); }
   ödüllüreklam& double_video() { return on<ödüllüreklam>("reklamlar"); }
-  bool shown(const std::string& name) { return object(name).active(); }
   // What the service did since the last call.
   Strings ad_events() { return texts(EventKind::Ad); }
   Strings scene_loads() {

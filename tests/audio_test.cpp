@@ -1,13 +1,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,15 +21,6 @@ const std::filesystem::path kGameRecipes =
 
 class SynthRecipe : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir_ = std::filesystem::temp_directory_path() /
-           ("suzul_audio_" + std::to_string(getpid()) + "_" + name);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::filesystem::path write(const std::string& text) {
     const std::filesystem::path path = dir_ / "sounds.toml";
     std::ofstream(path) << text;
@@ -44,7 +32,7 @@ class SynthRecipe : public ::testing::Test {
     return clips.at(0);
   }
 
-  std::filesystem::path dir_;
+  test::TempDir dir_;
 };
 
 std::string error_of(const std::filesystem::path& path) {

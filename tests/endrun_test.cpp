@@ -46,7 +46,6 @@ class EndRun : public test::EngineTest {
     events(EventKind::Trigger);
     events(EventKind::Scene);
   }
-  bool shown(const std::string& name) { return object(name).active(); }
   bool flying() { return component<oyuncu>("karakter").enabled(); }
   vdopanel& offer() { return component<vdopanel>("devampaneli"); }
   // As the character's death does, a second later.

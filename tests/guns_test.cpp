@@ -31,8 +31,6 @@ class GunsTest : public test::EngineTest {
     engine().load_now(scene);
     frames(1);
   }
-  bool exists(const std::string& name) { return engine().world().find(name, false) != nullptr; }
-  bool shown(const std::string& name) { return object(name).active(); }
   // The guns shown, by number.
   std::vector<int> shown_guns() {
     std::vector<int> out;

@@ -24,7 +24,6 @@ class FlightScene : public test::EngineTest {
     boot(test::fixtures("flight"));
     engine().load_now(scene);
   }
-  bool exists(const std::string& name) { return engine().world().find(name, false) != nullptr; }
   // The templates copied since the last call, in order.
   Strings spawned() {
     Strings copies;

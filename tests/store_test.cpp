@@ -33,16 +33,9 @@ constexpr Key<float> kSpeed{"kaldığısilah"};
 // Every test gets a fresh folder of its own.
 class TempFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "suzul-store-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    file_ = folder_ / "store.sqlite";
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path folder_;
-  fs::path file_;
+  test::TempDir dir_;
+  const fs::path folder_ = dir_.path();
+  const fs::path file_ = folder_ / "store.sqlite";
 };
 
 void write_bytes(const fs::path& file, const std::string& bytes) {

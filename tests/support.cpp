@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -18,9 +18,9 @@
 namespace test {
 
 TempDir::TempDir() {
-  std::random_device seed;
-  path_ = std::filesystem::temp_directory_path() / ("suzul-test-" + std::to_string(seed()));
-  std::filesystem::create_directories(path_);
+  std::string pattern = (std::filesystem::temp_directory_path() / "suzul-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder like " + pattern);
+  path_ = pattern;
 }
 
 TempDir::~TempDir() {

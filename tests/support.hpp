@@ -12,7 +12,9 @@
 
 #include "platform/audio/mixer.hpp"
 #include "platform/core/component.hpp"
+#include "platform/core/object.hpp"
 #include "platform/core/reflect.hpp"
+#include "platform/core/world.hpp"
 #include "platform/engine.hpp"
 #include "platform/lang/texts.hpp"
 #include "platform/system/events.hpp"
@@ -74,6 +76,8 @@ class EngineTest : public ::testing::Test {
   void TearDown() override;
   eng::Engine& engine() { return *engine_; }
   eng::Object& object(const std::string& name);
+  bool shown(const std::string& name) { return object(name).active(); }
+  bool exists(const std::string& name) { return engine().world().find(name, false) != nullptr; }
   void frames(int count, double dt = 1.0 / 60.0);
   // Every event of a kind since the last call, in order.
   std::vector<eng::Event> events(eng::EventKind kind);
@@ -92,7 +96,6 @@ class GameMenu : public EngineTest {
   // A tap on the button, through its binding and value, as a player's finger gives it: down in
   // one frame, up in the next.
   void press(const std::string& name);
-  bool shown(const std::string& name) { return object(name).active(); }
   // The first component of class `cls` on `holder`.
   eng::Component& component(const std::string& holder, const std::string& cls);
 };
