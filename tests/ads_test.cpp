@@ -35,18 +35,10 @@ class Ads : public test::EngineTest {
     texts(EventKind::Scene);
   }
   eng::SimulatedAds& service() { return static_cast<eng::SimulatedAds&>(engine().ads()); }
-  template <class C>
-  C& on(const std::string& name) {
-    return *object(name).find<C>();
-  }
-  videoizle& continue_video() { return on<videoizle>("reklamlar"); }
-  ödüllüreklam& double_video() { return on<ödüllüreklam>("reklamlar"); }
+  videoizle& continue_video() { return component<videoizle>("reklamlar"); }
+  ödüllüreklam& double_video() { return component<ödüllüreklam>("reklamlar"); }
   // What the service did since the last call.
   Strings ad_events() { return texts(EventKind::Ad); }
-  Strings scene_loads() {
-    engine().apply_pending_load();
-    return texts(EventKind::Scene);
-  }
 };
 
 // ---- the interstitial cadence

@@ -32,11 +32,8 @@ namespace {
 
 class EndRun : public test::EngineTest {
  public:
+  using test::EngineTest::component;
   using test::EngineTest::object;
-  template <class C>
-  C& component(const std::string& name) {
-    return *object(name).find<C>();
-  }
 
  protected:
   void SetUp() override {
@@ -52,11 +49,6 @@ class EndRun : public test::EngineTest {
   void open_offer() {
     shared::vdopanel::panelaçıldı = true;
     object("devampaneli").set_active(true);
-  }
-  // The scenes that loads asked for between frames took effect with.
-  std::vector<std::string> loads() {
-    engine().apply_pending_load();
-    return texts(EventKind::Scene);
   }
 };
 
@@ -134,7 +126,7 @@ TEST_F(EndRun, TheContinueButtonOnlyHidesThePanelWhileAContinueIsPending) {
   EXPECT_FALSE(shown("devampaneli"));
   EXPECT_FLOAT_EQ(eng::time_scale(), 0.5f);
   EXPECT_FALSE(engine().store().find(keys::devam.name).has_value());
-  EXPECT_TRUE(loads().empty());
+  EXPECT_TRUE(scene_loads().empty());
 }
 
 TEST_F(EndRun, TheContinueButtonContinuesAtOnceOtherwise) {
@@ -147,7 +139,7 @@ TEST_F(EndRun, TheContinueButtonContinuesAtOnceOtherwise) {
   EXPECT_TRUE(shared::kontrol::playerkont);
   EXPECT_EQ(shared::devamet::devamedebilirsin, 1);
   EXPECT_EQ(engine().store().get(keys::devam), 1);
-  EXPECT_EQ(loads(), Strings{"oyun"});
+  EXPECT_EQ(scene_loads(), Strings{"oyun"});
 }
 
 // ---- the retry panel
@@ -199,7 +191,7 @@ TEST_P(Buttons, ActOnlyForTheirValue) {
   EXPECT_FLOAT_EQ(eng::time_scale(), c.time_scale);
   EXPECT_EQ(flying(), c.flying);
   EXPECT_EQ(shown("duraklatmamenüsü"), c.menu_shown);
-  EXPECT_EQ(loads(), std::string(c.loads).empty() ? Strings{} : Strings{c.loads});
+  EXPECT_EQ(scene_loads(), std::string(c.loads).empty() ? Strings{} : Strings{c.loads});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -38,7 +38,6 @@ class GunsTest : public test::EngineTest {
       if (shown(gun_name(gun))) out.push_back(gun);
     return out;
   }
-  std::optional<eng::StoreValue> stored(std::string_view key) { return engine().store().find(key); }
 };
 
 // ---- health and destruction

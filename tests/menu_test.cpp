@@ -29,7 +29,6 @@ class MenuTest : public test::GameMenu {
             int value = 0) {
     test::call(component(holder, cls), operation, value);
   }
-  std::string label(const std::string& name) { return object(name).find<eng::Text>()->text; }
   std::string icon() { return object("müziktuşu").find<eng::Button>()->sprite.name; }
   int muted() { return engine().store().get(keys::muted); }
 };

@@ -153,6 +153,11 @@ std::vector<eng::Event> EngineTest::events(eng::EventKind kind) {
   return matching;
 }
 
+std::vector<std::string> EngineTest::scene_loads() {
+  engine().apply_pending_load();
+  return texts(eng::EventKind::Scene);
+}
+
 std::vector<std::string> EngineTest::texts(eng::EventKind kind) {
   std::vector<std::string> out;
   for (const auto& e : events(kind)) out.push_back(e.text);
@@ -171,7 +176,7 @@ void GameMenu::press(const std::string& name) {
   frames(2);
 }
 
-eng::Component& GameMenu::component(const std::string& holder, const std::string& cls) {
+eng::Component& EngineTest::component(const std::string& holder, const std::string& cls) {
   const eng::ClassInfo* info = eng::Registry::get().find(cls);
   if (!info) throw std::runtime_error("no class " + cls);
   eng::Component* c = object(holder).find(*info);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "platform/core/world.hpp"
 #include "platform/engine.hpp"
 #include "platform/lang/texts.hpp"
+#include "platform/store/store.hpp"
 #include "platform/system/events.hpp"
+#include "platform/ui/widgets.hpp"
 
 namespace test {
 
@@ -78,6 +81,18 @@ class EngineTest : public ::testing::Test {
   eng::Object& object(const std::string& name);
   bool shown(const std::string& name) { return object(name).active(); }
   bool exists(const std::string& name) { return engine().world().find(name, false) != nullptr; }
+  // The first component of type C on `name`.
+  template <class C>
+  C& component(const std::string& name) {
+    if (C* c = object(name).find<C>()) return *c;
+    throw std::runtime_error("no " + C::class_info->name + " on " + name);
+  }
+  // The first component of class `cls` on `holder`.
+  eng::Component& component(const std::string& holder, const std::string& cls);
+  std::string label(const std::string& name) { return component<eng::Text>(name).text; }
+  std::optional<eng::StoreValue> stored(std::string_view key) { return engine().store().find(key); }
+  // The scenes loaded since the last call, a load asked for between frames applied first.
+  std::vector<std::string> scene_loads();
   void frames(int count, double dt = 1.0 / 60.0);
   // Every event of a kind since the last call, in order.
   std::vector<eng::Event> events(eng::EventKind kind);
@@ -96,8 +111,6 @@ class GameMenu : public EngineTest {
   // A tap on the button, through its binding and value, as a player's finger gives it: down in
   // one frame, up in the next.
   void press(const std::string& name);
-  // The first component of class `cls` on `holder`.
-  eng::Component& component(const std::string& holder, const std::string& cls);
 };
 
 }  // namespace test
