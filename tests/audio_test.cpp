@@ -357,7 +357,7 @@ Clip constant_clip(const std::string& name, float value, std::size_t length, boo
 }
 
 std::unique_ptr<Mixer> silent_mixer(std::vector<Clip> clips) {
-  test::ScopedAudioDriver no_audio("no-such-driver");
+  const test::ScopedEnvironment no_audio({{"SDL_AUDIODRIVER", "no-such-driver"}});
   return std::make_unique<Mixer>(std::move(clips));
 }
 

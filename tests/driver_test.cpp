@@ -218,19 +218,12 @@ TEST(Driver, AScriptThatIsAFolderOrAnEmptyStorePathIsRefused) {
 }
 
 TEST(Driver, AGivenStorePathNeedsNoHomeFolder) {
-  const auto saved = [](const char* name) -> std::optional<std::string> {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  };
-  const auto restore = [](const char* name, const std::optional<std::string>& value) {
-    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-  };
-  const auto home = saved("HOME"), xdg = saved("XDG_DATA_HOME");
-  setenv("HOME", "/proc/self/no-home", 1);  // not even root can make folders there
-  unsetenv("XDG_DATA_HOME");
-  const auto r = test::run_suzul("store para 3\ndump\n");
-  restore("HOME", home);
-  restore("XDG_DATA_HOME", xdg);
+  const auto r = [] {
+    // Not even root can make folders under /proc/self.
+    const test::ScopedEnvironment no_home(
+        {{"HOME", "/proc/self/no-home"}, {"XDG_DATA_HOME", std::nullopt}});
+    return test::run_suzul("store para 3\ndump\n");
+  }();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(last_dump(r)["store"]["para"], 3.0);
   EXPECT_FALSE(std::filesystem::exists("/proc/self/no-home"));

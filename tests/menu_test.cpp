@@ -243,7 +243,7 @@ TEST_F(MenuTest, AFreshPressAsTheMenuOpensStartsARunALaterOneDoesNot) {
 
 // A mixer with no device, so only the test pulls its sound.
 std::unique_ptr<eng::MixerSound> silent_sound(std::vector<eng::Clip> clips) {
-  test::ScopedAudioDriver no_audio("no-such-driver");
+  const test::ScopedEnvironment no_audio({{"SDL_AUDIODRIVER", "no-such-driver"}});
   return std::make_unique<eng::MixerSound>(std::move(clips));
 }
 

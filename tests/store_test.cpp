@@ -800,20 +800,6 @@ TEST_F(StoreErrors, ReadOnlyFileIsRefusedAtStart) {
 
 // ---------------------------------------------------------------------------------------------
 
-// Sets or clears an environment variable for one test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 using StorePath = TempFolder;
 
 TEST_F(StorePath, FollowsXdgThenHomeAndCreatesTheFolder) {
@@ -827,9 +813,10 @@ TEST_F(StorePath, FollowsXdgThenHomeAndCreatesTheFolder) {
                         {"relative/ignored", folder_ / "home/.local/share/suzul/store.sqlite"},
                         {"", folder_ / "home/.local/share/suzul/store.sqlite"},
                         {nullptr, folder_ / "home/.local/share/suzul/store.sqlite"}};
-  ScopedEnv home_env("HOME", home.c_str());
+  const test::ScopedEnvironment home_env({{"HOME", home}});
   for (const Case& c : cases) {
-    ScopedEnv xdg_env("XDG_DATA_HOME", c.xdg);
+    const test::ScopedEnvironment xdg_env(
+        {{"XDG_DATA_HOME", c.xdg ? std::optional<std::string>(c.xdg) : std::nullopt}});
     EXPECT_EQ(default_store_path(), c.expected) << (c.xdg ? c.xdg : "unset");
     EXPECT_TRUE(fs::is_directory(c.expected.parent_path()));
   }

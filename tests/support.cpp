@@ -58,16 +58,25 @@ std::string read_file(const std::filesystem::path& file) {
   return text.str();
 }
 
-ScopedAudioDriver::ScopedAudioDriver(const char* driver) {
-  if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
-  setenv("SDL_AUDIODRIVER", driver, 1);
+namespace {
+
+void set_environment(const ScopedEnvironment::Values& values) {
+  for (const auto& [name, value] : values)
+    value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
 }
 
-ScopedAudioDriver::~ScopedAudioDriver() {
-  if (old_)
-    setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
-  else
-    unsetenv("SDL_AUDIODRIVER");
+}  // namespace
+
+ScopedEnvironment::ScopedEnvironment(const Values& values) {
+  for (const auto& [name, value] : values) {
+    const char* old = std::getenv(name.c_str());
+    saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+  }
+  set_environment(values);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  set_environment(saved_);
 }
 
 std::vector<float> pull(eng::Mixer& mixer, std::size_t frames) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -42,14 +43,19 @@ const eng::TextTables& game_texts();  // read once
 std::vector<std::filesystem::path> scene_files();
 std::string read_file(const std::filesystem::path& file);  // the whole file, byte for byte
 
-// SDL_AUDIODRIVER set to `driver` for the object's lifetime.
-class ScopedAudioDriver {
+// Environment variables set to a value, or unset (nullopt), for the object's lifetime.
+class ScopedEnvironment {
  public:
-  explicit ScopedAudioDriver(const char* driver);
-  ~ScopedAudioDriver();
+  using Values = std::map<std::string, std::optional<std::string>>;
+  explicit ScopedEnvironment(std::initializer_list<Values::value_type> values)
+      : ScopedEnvironment(Values(values)) {}
+  explicit ScopedEnvironment(const Values& values);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
  private:
-  std::optional<std::string> old_;
+  Values saved_;
 };
 
 // The left channel of a mixer's next `frames`, checking that the right one matches it.

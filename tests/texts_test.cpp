@@ -129,26 +129,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Names{"trk", Language::en}, Names{"", Language::en},
                       Names{"de:fr:tr", Language::tr}, Names{"de-DE,en-US,tr", Language::en}));
 
-// Sets the locale variables for one case and puts the old ones back.
-class LocaleEnvironment {
+// The locale variables of one case, the others unset; the old ones come back after it.
+class LocaleEnvironment : public test::ScopedEnvironment {
  public:
-  explicit LocaleEnvironment(const std::map<std::string, std::string>& values) {
-    for (const char* name : kNames) {
-      if (const char* old = std::getenv(name)) saved_[name] = old;
-      unsetenv(name);
-    }
-    for (const auto& [name, value] : values) setenv(name.c_str(), value.c_str(), 1);
-  }
-  ~LocaleEnvironment() {
-    for (const char* name : kNames) unsetenv(name);
-    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
-  }
-  LocaleEnvironment(const LocaleEnvironment&) = delete;
-  LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
+  explicit LocaleEnvironment(const std::map<std::string, std::string>& values)
+      : ScopedEnvironment(with_the_others_unset(values)) {}
 
  private:
-  static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
-  std::map<std::string, std::string> saved_;
+  static Values with_the_others_unset(const std::map<std::string, std::string>& values) {
+    Values all{{"LC_ALL", std::nullopt},
+               {"LC_MESSAGES", std::nullopt},
+               {"LANG", std::nullopt},
+               {"LANGUAGE", std::nullopt}};
+    for (const auto& [name, value] : values) all[name] = value;
+    return all;
+  }
 };
 
 TEST(SystemLanguage, FollowsTheLocaleOfTheEnvironment) {
