@@ -30,8 +30,7 @@ class Ads : public test::EngineTest {
  protected:
   void SetUp() override { boot(test::fixtures("ads")); }
   void load(const std::string& scene) {
-    engine().load_now(scene);
-    frames(1);
+    EngineTest::load(scene);
     texts(EventKind::Scene);
   }
   eng::SimulatedAds& service() { return static_cast<eng::SimulatedAds&>(engine().ads()); }

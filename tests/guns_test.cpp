@@ -27,10 +27,6 @@ std::string gun_name(int gun) {
 
 class GunsTest : public test::EngineTest {
  protected:
-  void load(const std::string& scene) {
-    engine().load_now(scene);
-    frames(1);
-  }
   // The guns shown, by number.
   std::vector<int> shown_guns() {
     std::vector<int> out;

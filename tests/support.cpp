@@ -174,8 +174,7 @@ std::vector<std::string> EngineTest::texts(eng::EventKind kind) {
 }
 
 void GameMenu::open_menu() {
-  engine().load_now("anamenü");
-  frames(1);
+  load("anamenü");
 }
 
 void GameMenu::press(const std::string& name) {

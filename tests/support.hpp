@@ -84,6 +84,11 @@ class EngineTest : public ::testing::Test {
   void boot(const std::filesystem::path& scenes, std::uint64_t seed = 1);
   void TearDown() override;
   eng::Engine& engine() { return *engine_; }
+  // Loads a scene now and runs its start hooks and first frame.
+  void load(const std::string& scene) {
+    engine().load_now(scene);
+    frames(1);
+  }
   eng::Object& object(const std::string& name);
   bool shown(const std::string& name) { return object(name).active(); }
   bool exists(const std::string& name) { return engine().world().find(name, false) != nullptr; }
