@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ struct BadRecipe {
   int line;
   const char* problem;
 };
+void PrintTo(const BadRecipe& r, std::ostream* os) {
+  *os << r.what;
+}
 
 class RecipeErrors : public SynthRecipe, public ::testing::WithParamInterface<BadRecipe> {};
 
@@ -158,6 +162,9 @@ struct Length {
   std::size_t samples;
   bool loop;
 };
+void PrintTo(const Length& l, std::ostream* os) {
+  *os << l.what;
+}
 
 class Lengths : public SynthRecipe, public ::testing::WithParamInterface<Length> {};
 
@@ -200,6 +207,9 @@ struct Pitch {
   const char* freq;
   double hz;
 };
+void PrintTo(const Pitch& p, std::ostream* os) {
+  *os << p.freq;
+}
 
 class Pitches : public SynthRecipe, public ::testing::WithParamInterface<Pitch> {};
 

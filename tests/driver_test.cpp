@@ -1,5 +1,6 @@
 // The headless driver as other tools use it: the real binary, scripts in, JSON lines out.
 #include <optional>
+#include <ostream>
 
 #include "dump.hpp"
 
@@ -13,6 +14,10 @@ struct BadLine {
   const char* script;
   const char* error;  // the whole stderr line
 };
+void PrintTo(const BadLine& l, std::ostream* os) {
+  for (const char* c = l.script; *c; ++c)
+    *os << (*c == '\n' ? std::string(" / ") : std::string(1, *c));
+}
 
 class DriverErrors : public ::testing::TestWithParam<BadLine> {};
 

@@ -1,5 +1,6 @@
 // How hits feel on the real play field: vibrations (and the switch that stops them), the gun's
 // white flash, the screen's shake and flash fading out, the best score on the main menu.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct Moment {
   const char* script;  // after the play field has run half a second
   std::vector<int> vibrations;
 };
+void PrintTo(const Moment& m, std::ostream* os) {
+  *os << m.what;
+}
 
 class Vibration : public ::testing::TestWithParam<Moment> {};
 

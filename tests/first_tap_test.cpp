@@ -1,6 +1,7 @@
 // A run waits for its first tap, the character hovering with the hint shown, wherever a run
 // starts or goes on: the window's and the browser's behaviour, asked for with the driver's
 // `hold first-tap on`. Without it the driver keeps playing at once.
+#include <ostream>
 #include <string>
 
 #include "dump.hpp"
@@ -22,6 +23,9 @@ struct Start {
   const char* what;
   std::string script;  // ends where the run is about to start or go on
 };
+void PrintTo(const Start& s, std::ostream* os) {
+  *os << s.what;
+}
 
 class FirstTap : public ::testing::TestWithParam<Start> {};
 

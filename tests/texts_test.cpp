@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 
 #include "dump.hpp"
@@ -38,6 +39,9 @@ struct BadTables {
   const char* en;
   const char* error;  // the whole message, or its start when it ends in "…"
 };
+void PrintTo(const BadTables& t, std::ostream* os) {
+  *os << t.error;
+}
 
 class TableErrors : public ::testing::TestWithParam<BadTables> {};
 
@@ -114,6 +118,9 @@ struct Names {
   const char* names;
   Language expected;
 };
+void PrintTo(const Names& n, std::ostream* os) {
+  *os << "\"" << n.names << "\"";
+}
 
 class LanguageNames : public ::testing::TestWithParam<Names> {};
 

@@ -2,6 +2,7 @@
 // stays inside the game's rules, and what the rules fix is what the play field does.
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ struct GunRule {
   float score;
   float diamonds;
 };
+void PrintTo(const GunRule& r, std::ostream* os) {
+  *os << "gun " << r.gun;
+}
 
 class FixedRules : public ::testing::TestWithParam<GunRule> {};
 
