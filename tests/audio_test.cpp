@@ -1,3 +1,5 @@
+// Sound: clips synthesised from recipes (their errors, lengths, pitches, glides, loops), the game's
+// own clips, the mixer with and without a device, and the game's sounds where players meet them.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 

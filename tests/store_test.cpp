@@ -1,3 +1,6 @@
+// The store on a real SQLite file: values and their types, when changes reach the disk, what a
+// crash or a kill loses, damaged and foreign files moved aside, a second owner, errors of the
+// place, and where the file lives.
 #include "platform/store/store.hpp"
 
 #include "support.hpp"
