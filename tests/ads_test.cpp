@@ -2,7 +2,6 @@
 // rewarded double earnings, which share one video and hear each other's rewards.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
@@ -13,16 +12,16 @@
 #include "ads/double_earnings.hpp"
 #include "ads/interstitial.hpp"
 #include "ads/rewarded_continue.hpp"
+#include "dump.hpp"
 #include "platform/ads/ad_card.hpp"
 #include "platform/ads/simulated.hpp"
 #include "platform/time/clock.hpp"
 #include "state/keys.hpp"
 #include "state/shared.hpp"
-#include "support.hpp"
 
 using eng::AdState;
 using eng::EventKind;
-using Json = nlohmann::json;
+using test::Json;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -31,24 +30,14 @@ class Ads : public test::EngineTest {
  protected:
   void SetUp() override { boot(test::fixtures("ads")); }
   void load(const std::string& scene) {
-    engine().load_now(scene);
-    frames(1);
+    EngineTest::load(scene);
     texts(EventKind::Scene);
   }
   eng::SimulatedAds& service() { return static_cast<eng::SimulatedAds&>(engine().ads()); }
-  template <class C>
-  C& on(const std::string& name) {
-    return *object(name).find<C>();
-  }
-  videoizle& continue_video() { return on<videoizle>("reklamlar"); }
-  ödüllüreklam& double_video() { return on<ödüllüreklam>("reklamlar"); }
-  bool shown(const std::string& name) { return object(name).active(); }
+  videoizle& continue_video() { return component<videoizle>("reklamlar"); }
+  ödüllüreklam& double_video() { return component<ödüllüreklam>("reklamlar"); }
   // What the service did since the last call.
   Strings ad_events() { return texts(EventKind::Ad); }
-  Strings scene_loads() {
-    engine().apply_pending_load();
-    return texts(EventKind::Scene);
-  }
 };
 
 // ---- the interstitial cadence
@@ -383,7 +372,7 @@ TEST_P(AdsModes, TheDumpSaysWhereEachAdvertisementStands) {
   const auto r =
       test::run_suzul(std::string(c.script) + "\ndump\n", {"--scenes", test::fixtures("ads")});
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json ads = ads_of(Json::parse(r.dumps().back()));
+  const Json ads = ads_of(test::last_dump(r));
   EXPECT_EQ(ads["interstitial"], c.interstitial);
   EXPECT_EQ(ads["rewarded"], c.rewarded);
   if (std::string(c.showing).empty())

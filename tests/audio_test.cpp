@@ -1,13 +1,13 @@
+// Sound: clips synthesised from recipes (their errors, lengths, pitches, glides, loops), the game's
+// own clips, the mixer with and without a device, and the game's sounds where players meet them.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,15 +24,6 @@ const std::filesystem::path kGameRecipes =
 
 class SynthRecipe : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir_ = std::filesystem::temp_directory_path() /
-           ("suzul_audio_" + std::to_string(getpid()) + "_" + name);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::filesystem::path write(const std::string& text) {
     const std::filesystem::path path = dir_ / "sounds.toml";
     std::ofstream(path) << text;
@@ -44,7 +35,7 @@ class SynthRecipe : public ::testing::Test {
     return clips.at(0);
   }
 
-  std::filesystem::path dir_;
+  test::TempDir dir_;
 };
 
 std::string error_of(const std::filesystem::path& path) {
@@ -81,6 +72,9 @@ struct BadRecipe {
   int line;
   const char* problem;
 };
+void PrintTo(const BadRecipe& r, std::ostream* os) {
+  *os << r.what;
+}
 
 class RecipeErrors : public SynthRecipe, public ::testing::WithParamInterface<BadRecipe> {};
 
@@ -170,6 +164,9 @@ struct Length {
   std::size_t samples;
   bool loop;
 };
+void PrintTo(const Length& l, std::ostream* os) {
+  *os << l.what;
+}
 
 class Lengths : public SynthRecipe, public ::testing::WithParamInterface<Length> {};
 
@@ -212,6 +209,9 @@ struct Pitch {
   const char* freq;
   double hz;
 };
+void PrintTo(const Pitch& p, std::ostream* os) {
+  *os << p.freq;
+}
 
 class Pitches : public SynthRecipe, public ::testing::WithParamInterface<Pitch> {};
 
@@ -383,25 +383,8 @@ Clip constant_clip(const std::string& name, float value, std::size_t length, boo
   return Clip{name, std::vector<float>(length, value), Mixer::kRate, loop};
 }
 
-class ScopedAudioDriver {
- public:
-  explicit ScopedAudioDriver(const char* driver) {
-    if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
-    setenv("SDL_AUDIODRIVER", driver, 1);
-  }
-  ~ScopedAudioDriver() {
-    if (old_)
-      setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
-    else
-      unsetenv("SDL_AUDIODRIVER");
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 std::unique_ptr<Mixer> silent_mixer(std::vector<Clip> clips) {
-  ScopedAudioDriver no_audio("no-such-driver");
+  const test::ScopedEnvironment no_audio({{"SDL_AUDIODRIVER", "no-such-driver"}});
   return std::make_unique<Mixer>(std::move(clips));
 }
 
@@ -417,17 +400,7 @@ class MixerSilent : public ::testing::Test {
     mixer_ = silent_mixer(std::move(clips));
   }
 
-  // Left channel of the next frames; checks that right matches it.
-  std::vector<float> pull(std::size_t frames) {
-    std::vector<float> stereo(2 * frames, -9.0f);
-    mixer_->mix(stereo);
-    std::vector<float> left(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-      left[i] = stereo[2 * i];
-      EXPECT_EQ(stereo[2 * i + 1], left[i]);
-    }
-    return left;
-  }
+  std::vector<float> pull(std::size_t frames) { return test::pull(*mixer_, frames); }
 
   std::unique_ptr<Mixer> mixer_;
 };
@@ -609,11 +582,11 @@ TEST_P(GameSounds, PlayWhereThePlayerMeetsThem) {
   const GameSound& c = GetParam();
   const auto r = test::run_suzul(std::string(c.script) + "\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const test::Json d = test::dumps_of(r).back();
+  const test::Json d = test::last_dump(r);
   EXPECT_EQ(test::errors_of(d), "");
   std::vector<std::pair<std::string, std::string>> sounds;
-  for (const test::Json& e : d["events"])
-    if (e["kind"] == "sound") sounds.emplace_back(e["object"], e["clip"]);
+  for (const test::Json& e : test::events_of(d, "sound"))
+    sounds.emplace_back(e["object"], e["clip"]);
   const std::pair<std::string, std::string> expected{c.object, c.clip};
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), expected), sounds.end());
   if (!c.absent_clip) return;

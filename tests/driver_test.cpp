@@ -1,23 +1,23 @@
 // The headless driver as other tools use it: the real binary, scripts in, JSON lines out.
-#include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 
-#include "support.hpp"
+#include "dump.hpp"
 
 namespace {
 
-using Json = nlohmann::json;
-
-Json last_dump(const test::RunResult& r) {
-  const auto lines = r.dumps();
-  if (lines.empty()) return Json();
-  return Json::parse(lines.back());
-}
+using test::dumps_of;
+using test::Json;
+using test::last_dump;
 
 struct BadLine {
   const char* script;
   const char* error;  // the whole stderr line
 };
+void PrintTo(const BadLine& l, std::ostream* os) {
+  for (const char* c = l.script; *c; ++c)
+    *os << (*c == '\n' ? std::string(" / ") : std::string(1, *c));
+}
 
 class DriverErrors : public ::testing::TestWithParam<BadLine> {};
 
@@ -133,23 +133,18 @@ TEST(Driver, DumpsEveryFieldOnOneLine) {
   for (const char* c : {"oyuncu", "rigidbody", "collider", "sprite_renderer", "text", "image",
                         "button", "audio_source", "animator", "camera"})
     EXPECT_NE(std::find(classes.begin(), classes.end(), c), classes.end()) << c;
-  const auto character = std::find_if(d["objects"].begin(), d["objects"].end(),
-                                      [](const Json& o) { return o["name"] == "karakter"; });
-  ASSERT_NE(character, d["objects"].end());
-  const auto& components = (*character)["components"];
-  const auto body = std::find_if(components.begin(), components.end(),
-                                 [](const Json& c) { return c["class"] == "rigidbody"; });
-  ASSERT_NE(body, components.end());
-  EXPECT_LT((*body)["fields"]["velocity"][1], -10.0) << "the body's velocity as it is now";
-  EXPECT_EQ((*body)["fields"]["mass"], 1.0);
+  const Json body = test::fields_of(d, "karakter", "rigidbody");
+  ASSERT_FALSE(body.is_null());
+  EXPECT_LT(body["velocity"][1], -10.0) << "the body's velocity as it is now";
+  EXPECT_EQ(body["mass"], 1.0);
 }
 
 TEST(Driver, EventsAreHandedOverOncePerDump) {
   const auto r = test::run_suzul("load oyun\ndump\ndump\n");
-  const auto lines = r.dumps();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(Json::parse(lines[0])["events"].size(), 1u);
-  EXPECT_TRUE(Json::parse(lines[1])["events"].empty());
+  const auto d = dumps_of(r);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0]["events"].size(), 1u);
+  EXPECT_TRUE(d[1]["events"].empty());
 }
 
 TEST(Driver, RestartResetsStaticsAndKeepsTheStore) {
@@ -184,20 +179,20 @@ TEST(Driver, ASceneLoadCommitsTheStore) {
 TEST(Driver, AButtonPressRunsItsBindingAsItComesUp) {
   const auto r = test::run_suzul("load anamenü\nframe\npress oynatuşu\nframe\ndump\nframe\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto lines = r.dumps();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(Json::parse(lines[0])["scene"], "anamenü") << "down in this frame, up in the next";
-  EXPECT_EQ(Json::parse(lines[1])["scene"], "oyun");
+  const auto d = dumps_of(r);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0]["scene"], "anamenü") << "down in this frame, up in the next";
+  EXPECT_EQ(d[1]["scene"], "oyun");
 }
 
 TEST(Driver, ACallBetweenFramesLoadsBeforeTheNextFrame) {
   const auto r =
       test::run_suzul("load anamenü\nframe\ncall play playy 0\ndump\ncall play playy 1\ndump\n");
-  const auto lines = r.dumps();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(Json::parse(lines[0])["scene"], "anamenü") << "playy(0) does nothing";
-  EXPECT_EQ(Json::parse(lines[1])["scene"], "oyun");
-  EXPECT_EQ(Json::parse(lines[1])["frame"], 1);
+  const auto d = dumps_of(r);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0]["scene"], "anamenü") << "playy(0) does nothing";
+  EXPECT_EQ(d[1]["scene"], "oyun");
+  EXPECT_EQ(d[1]["frame"], 1);
 }
 
 TEST(Driver, SetsFieldsAndStaticsByName) {
@@ -205,14 +200,13 @@ TEST(Driver, SetsFieldsAndStaticsByName) {
       "load oyun\nset karakter rigidbody gravity_scale 0\nset karakter rigidbody velocity 0,0\n"
       "set karakter oyuncu fizik null\nset backgroundcontrol.mapkontrol 3\ndump\nframe 30\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto lines = r.dumps();
-  ASSERT_EQ(lines.size(), 2u);
-  const auto height = [](const Json& d) {
-    for (const auto& o : d["objects"])
-      if (o["name"] == "karakter") return o["position"][1].get<double>();
-    return -100.0;
+  const auto d = dumps_of(r);
+  ASSERT_EQ(d.size(), 2u);
+  const auto height = [](const Json& dump) {
+    const Json* o = test::find_object(dump, "karakter");
+    return o ? (*o)["position"][1].get<double>() : -100.0;
   };
-  const Json before = Json::parse(lines[0]), after = Json::parse(lines[1]);
+  const Json &before = d[0], &after = d[1];
   EXPECT_EQ(after["statics"]["backgroundcontrol.mapkontrol"], 3);
   EXPECT_EQ(height(after), height(before)) << "no gravity and no speed: no fall";
 }
@@ -229,19 +223,12 @@ TEST(Driver, AScriptThatIsAFolderOrAnEmptyStorePathIsRefused) {
 }
 
 TEST(Driver, AGivenStorePathNeedsNoHomeFolder) {
-  const auto saved = [](const char* name) -> std::optional<std::string> {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  };
-  const auto restore = [](const char* name, const std::optional<std::string>& value) {
-    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-  };
-  const auto home = saved("HOME"), xdg = saved("XDG_DATA_HOME");
-  setenv("HOME", "/proc/self/no-home", 1);  // not even root can make folders there
-  unsetenv("XDG_DATA_HOME");
-  const auto r = test::run_suzul("store para 3\ndump\n");
-  restore("HOME", home);
-  restore("XDG_DATA_HOME", xdg);
+  const auto r = [] {
+    // Not even root can make folders under /proc/self.
+    const test::ScopedEnvironment no_home(
+        {{"HOME", "/proc/self/no-home"}, {"XDG_DATA_HOME", std::nullopt}});
+    return test::run_suzul("store para 3\ndump\n");
+  }();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(last_dump(r)["store"]["para"], 3.0);
   EXPECT_FALSE(std::filesystem::exists("/proc/self/no-home"));

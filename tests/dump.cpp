@@ -8,6 +8,15 @@ std::vector<Json> dumps_of(const RunResult& r) {
   return dumps;
 }
 
+Json last_dump(const RunResult& r) {
+  const std::vector<std::string> lines = r.dumps();
+  if (lines.empty()) {
+    ADD_FAILURE() << "the run printed no dump; stderr: " << r.err;
+    return nullptr;
+  }
+  return Json::parse(lines.back());
+}
+
 const Json* find_object(const Json& dump, const std::string& name) {
   for (const Json& o : dump["objects"])
     if (o["name"] == name) return &o;
@@ -32,10 +41,22 @@ int shown_gun(const Json& dump) {
   return 0;
 }
 
+std::vector<Json> events_of(const Json& dump, const std::string& kind) {
+  std::vector<Json> events;
+  for (const Json& e : dump["events"])
+    if (e["kind"] == kind) events.push_back(e);
+  return events;
+}
+
+std::vector<std::string> scene_loads(const Json& dump) {
+  std::vector<std::string> names;
+  for (const Json& e : events_of(dump, "scene")) names.push_back(e["name"]);
+  return names;
+}
+
 std::string errors_of(const Json& dump) {
   std::string errors;
-  for (const Json& e : dump["events"])
-    if (e["kind"] == "error") errors += e["text"].get<std::string>() + "\n";
+  for (const Json& e : events_of(dump, "error")) errors += e["text"].get<std::string>() + "\n";
   return errors;
 }
 

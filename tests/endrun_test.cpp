@@ -1,7 +1,5 @@
 // The end of a run: the continue offer and its countdown, the retry panel, pausing, the ways back
 // to the menu, and what the window does when the player steps away.
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <ostream>
 #include <string>
@@ -27,17 +25,16 @@ using test::active;
 using test::dumps_of;
 using test::errors_of;
 using test::Json;
+using test::last_dump;
+using test::scene_loads;
 using test::shown_gun;
 
 namespace {
 
 class EndRun : public test::EngineTest {
  public:
+  using test::EngineTest::component;
   using test::EngineTest::object;
-  template <class C>
-  C& component(const std::string& name) {
-    return *object(name).find<C>();
-  }
 
  protected:
   void SetUp() override {
@@ -47,18 +44,12 @@ class EndRun : public test::EngineTest {
     events(EventKind::Trigger);
     events(EventKind::Scene);
   }
-  bool shown(const std::string& name) { return object(name).active(); }
   bool flying() { return component<oyuncu>("karakter").enabled(); }
   vdopanel& offer() { return component<vdopanel>("devampaneli"); }
   // As the character's death does, a second later.
   void open_offer() {
     shared::vdopanel::panelaçıldı = true;
     object("devampaneli").set_active(true);
-  }
-  // The scenes that loads asked for between frames took effect with.
-  std::vector<std::string> loads() {
-    engine().apply_pending_load();
-    return texts(EventKind::Scene);
   }
 };
 
@@ -136,7 +127,7 @@ TEST_F(EndRun, TheContinueButtonOnlyHidesThePanelWhileAContinueIsPending) {
   EXPECT_FALSE(shown("devampaneli"));
   EXPECT_FLOAT_EQ(eng::time_scale(), 0.5f);
   EXPECT_FALSE(engine().store().find(keys::devam.name).has_value());
-  EXPECT_TRUE(loads().empty());
+  EXPECT_TRUE(scene_loads().empty());
 }
 
 TEST_F(EndRun, TheContinueButtonContinuesAtOnceOtherwise) {
@@ -149,7 +140,7 @@ TEST_F(EndRun, TheContinueButtonContinuesAtOnceOtherwise) {
   EXPECT_TRUE(shared::kontrol::playerkont);
   EXPECT_EQ(shared::devamet::devamedebilirsin, 1);
   EXPECT_EQ(engine().store().get(keys::devam), 1);
-  EXPECT_EQ(loads(), Strings{"oyun"});
+  EXPECT_EQ(scene_loads(), Strings{"oyun"});
 }
 
 // ---- the retry panel
@@ -201,7 +192,7 @@ TEST_P(Buttons, ActOnlyForTheirValue) {
   EXPECT_FLOAT_EQ(eng::time_scale(), c.time_scale);
   EXPECT_EQ(flying(), c.flying);
   EXPECT_EQ(shown("duraklatmamenüsü"), c.menu_shown);
-  EXPECT_EQ(loads(), std::string(c.loads).empty() ? Strings{} : Strings{c.loads});
+  EXPECT_EQ(scene_loads(), std::string(c.loads).empty() ? Strings{} : Strings{c.loads});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -340,13 +331,6 @@ TEST_F(PlayFieldPanels, ThePauseMenuKeepsPressesOffTheOfferUnderIt) {
 
 // ---- the game's own play field, through the driver
 
-std::vector<std::string> scene_loads(const Json& dump) {
-  std::vector<std::string> names;
-  for (const Json& e : dump["events"])
-    if (e["kind"] == "scene") names.push_back(e["name"]);
-  return names;
-}
-
 // Dies on the lower edge once the run has gone on for a while.
 const std::string kDeath =
     "load oyun\nset karakter rigidbody gravity_scale 0\nset karakter rigidbody velocity 0,0\nrun "
@@ -426,7 +410,7 @@ TEST(EndRunPlay, AfterTheTimeOutAVideoDoublesTheMoneyAndRetryStartsAtGunOne) {
 TEST(EndRunPlay, FromTheRetryPanelTheMenuButtonGoesToTheMainMenu) {
   const auto r = test::run_suzul(kDeath + "run 12\npress anamenütuşu\nframe 3\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json d = Json::parse(r.dumps().back());
+  const Json d = last_dump(r);
   EXPECT_EQ(d["scene"], "anamenü");
   EXPECT_EQ(d["time_scale"], 1.0);
 }
@@ -447,7 +431,7 @@ TEST(EndRunPlay, ThePauseMenuStopsTheRunAndItsResumeButtonGoesOn) {
 TEST(EndRunPlay, TheBotGoesOnThroughTheRetryButton) {
   const auto r = test::run_suzul(kDeath + "autoplay on\nrun 13\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json d = Json::parse(r.dumps().back());
+  const Json d = last_dump(r);
   // The retry panel opens 11 s after the death; the bot's own reload would wait 15 s.
   ASSERT_EQ(scene_loads(d), (Strings{"oyun", "oyun"}));
   EXPECT_TRUE(d["statics"]["kontrol.playerkont"]);

@@ -1,5 +1,6 @@
 // How hits feel on the real play field: vibrations (and the switch that stops them), the gun's
 // white flash, the screen's shake and flash fading out, the best score on the main menu.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,7 @@ using test::Json;
 
 std::vector<int> vibrations(const Json& dump) {
   std::vector<int> ms;
-  for (const Json& e : dump["events"])
-    if (e["kind"] == "vibrate") ms.push_back(e["milliseconds"]);
+  for (const Json& e : test::events_of(dump, "vibrate")) ms.push_back(e["milliseconds"]);
   return ms;
 }
 
@@ -25,6 +25,9 @@ struct Moment {
   const char* script;  // after the play field has run half a second
   std::vector<int> vibrations;
 };
+void PrintTo(const Moment& m, std::ostream* os) {
+  *os << m.what;
+}
 
 class Vibration : public ::testing::TestWithParam<Moment> {};
 
@@ -33,7 +36,7 @@ TEST_P(Vibration, ComesWithTheMomentUnlessTurnedOff) {
     const auto r = test::run_suzul(std::string(off ? "store titreşimkapalı 1\n" : "") +
                                    "load oyun\nrun 0.5\n" + GetParam().script + "frame 3\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const Json d = Json::parse(r.dumps().back());
+    const Json d = test::last_dump(r);
     EXPECT_EQ(vibrations(d), off ? std::vector<int>{} : GetParam().vibrations) << off;
     EXPECT_EQ(test::errors_of(d), "");
   }

@@ -1,6 +1,7 @@
 // A run waits for its first tap, the character hovering with the hint shown, wherever a run
 // starts or goes on: the window's and the browser's behaviour, asked for with the driver's
 // `hold first-tap on`. Without it the driver keeps playing at once.
+#include <ostream>
 #include <string>
 
 #include "dump.hpp"
@@ -22,6 +23,9 @@ struct Start {
   const char* what;
   std::string script;  // ends where the run is about to start or go on
 };
+void PrintTo(const Start& s, std::ostream* os) {
+  *os << s.what;
+}
 
 class FirstTap : public ::testing::TestWithParam<Start> {};
 
@@ -67,7 +71,7 @@ TEST(FirstTapHold, AResumeAfterTheDeathDoesNotWaitOverTheContinueOffer) {
       test::run_suzul("hold first-tap on\n" + kDeath +
                       "call pausemenu durdur 1\nframe 2\npress sürdürtuşu\nframe 2\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json d = Json::parse(r.dumps().back());
+  const Json d = test::last_dump(r);
   EXPECT_EQ(d["holds"], Json::array());
   EXPECT_TRUE(active(d, "devampaneli"));
 }
@@ -76,7 +80,7 @@ TEST(FirstTapHold, AContinueWaitsAtTheGunReached) {
   const auto r = test::run_suzul(
       "hold first-tap on\nstore kaldığısilah 4\nstore devam 1\nload oyun\nrun 1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json d = Json::parse(r.dumps().back());
+  const Json d = test::last_dump(r);
   EXPECT_TRUE(waiting(d));
   EXPECT_EQ(test::shown_gun(d), 4);
   EXPECT_EQ(d["time"], 0.0);

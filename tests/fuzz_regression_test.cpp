@@ -3,11 +3,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "../fuzz/targets.hpp"
+#include "support.hpp"
 
 namespace {
 
@@ -18,8 +17,7 @@ void replay(const char* folder, void (*target)(const std::uint8_t*, std::size_t)
   if (!fs::is_directory(inputs)) return;
   for (const auto& entry : fs::directory_iterator(inputs)) {
     SCOPED_TRACE(entry.path().string());
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string bytes = test::read_file(entry.path());
     target(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
 }

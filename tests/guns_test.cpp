@@ -28,12 +28,6 @@ std::string gun_name(int gun) {
 
 class GunsTest : public test::EngineTest {
  protected:
-  void load(const std::string& scene) {
-    engine().load_now(scene);
-    frames(1);
-  }
-  bool exists(const std::string& name) { return engine().world().find(name, false) != nullptr; }
-  bool shown(const std::string& name) { return object(name).active(); }
   // The guns shown, by number.
   std::vector<int> shown_guns() {
     std::vector<int> out;
@@ -41,7 +35,6 @@ class GunsTest : public test::EngineTest {
       if (shown(gun_name(gun))) out.push_back(gun);
     return out;
   }
-  std::optional<eng::StoreValue> stored(std::string_view key) { return engine().store().find(key); }
 };
 
 // ---- health and destruction

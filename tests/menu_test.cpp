@@ -1,13 +1,12 @@
 // The main menu on the game's own scene: balances, the continue point, the panels and their
 // button values, leaving the game, the links; and the music with its switch.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <span>
 
+#include "dump.hpp"
 #include "menu/music.hpp"
 #include "platform/audio/mixer_sound.hpp"
 #include "platform/core/object.hpp"
@@ -23,28 +22,13 @@ namespace {
 using eng::EventKind;
 using Strings = std::vector<std::string>;
 
-class MenuTest : public test::EngineTest {
+class MenuTest : public test::GameMenu {
  protected:
-  void SetUp() override { boot(test::game_scenes()); }
-  void open_menu() {
-    engine().load_now("anamenü");
-    frames(1);
-  }
-  void press(const std::string& name) {
-    eng::Object& o = object(name);
-    ASSERT_TRUE(o.active()) << name << " is not on screen";
-    eng::input().press(*o.find<eng::Button>());
-    frames(2);
-  }
   // Calls an operation of the first component of `cls` on `holder`, as a button would.
   void call(const std::string& holder, const std::string& cls, const std::string& operation,
             int value = 0) {
-    const eng::ClassInfo* info = eng::Registry::get().find(cls);
-    eng::Component* c = object(holder).find(*info);
-    info->operation(operation)->call(*c, value);
+    test::call(component(holder, cls), operation, value);
   }
-  bool shown(const std::string& name) { return object(name).active(); }
-  std::string label(const std::string& name) { return object(name).find<eng::Text>()->text; }
   std::string icon() { return object("müziktuşu").find<eng::Button>()->sprite.name; }
   int muted() { return engine().store().get(keys::muted); }
 };
@@ -259,15 +243,8 @@ TEST_F(MenuTest, AFreshPressAsTheMenuOpensStartsARunALaterOneDoesNot) {
 
 // A mixer with no device, so only the test pulls its sound.
 std::unique_ptr<eng::MixerSound> silent_sound(std::vector<eng::Clip> clips) {
-  const char* was = std::getenv("SDL_AUDIODRIVER");
-  const std::string old = was ? was : "";
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  auto sound = std::make_unique<eng::MixerSound>(std::move(clips));
-  if (was)
-    setenv("SDL_AUDIODRIVER", old.c_str(), 1);
-  else
-    unsetenv("SDL_AUDIODRIVER");
-  return sound;
+  const test::ScopedEnvironment no_audio({{"SDL_AUDIODRIVER", "no-such-driver"}});
+  return std::make_unique<eng::MixerSound>(std::move(clips));
 }
 
 class MusicMix : public test::EngineTest {
@@ -285,13 +262,7 @@ class MusicMix : public test::EngineTest {
     EngineTest::TearDown();
     sound_.reset();
   }
-  std::vector<float> pull(std::size_t count) {
-    std::vector<float> stereo(2 * count);
-    sound_->mixer().mix(stereo);
-    std::vector<float> left;
-    for (std::size_t i = 0; i < count; ++i) left.push_back(stereo[2 * i]);
-    return left;
-  }
+  std::vector<float> pull(std::size_t count) { return test::pull(sound_->mixer(), count); }
   std::unique_ptr<eng::MixerSound> sound_;
 };
 
@@ -339,7 +310,7 @@ TEST(MenuDriver, TheMusicSwitchIsRememberedBetweenLaunches) {
   ASSERT_EQ(first.status, 0) << first.err;
   const auto second = test::run_suzul("load anamenü\nframe\ndump\n", {"--store", store});
   ASSERT_EQ(second.status, 0) << second.err;
-  const auto dump = nlohmann::json::parse(second.dumps().back());
+  const test::Json dump = test::last_dump(second);
   EXPECT_EQ(dump["volume"], 0.0);
   EXPECT_EQ(dump["store"]["muted"], 1);
 }

@@ -17,12 +17,10 @@ TEST(PlayField, EveryGunHandsOverToTheNextUntilTheWinInTwoToFourMinutes) {
   ASSERT_EQ(r.status, 0) << r.err;
   int highest = 0;
   double won_at = -1;
-  for (const std::string& line : r.dumps()) {
-    const Json d = Json::parse(line);
+  for (const Json& d : test::dumps_of(r)) {
     EXPECT_EQ(errors_of(d), "");
-    for (const Json& e : d["events"])
-      if (e["kind"] == "trigger" && e["name"] == "awsesomee" && won_at < 0)
-        won_at = e["frame"].get<double>() / 60.0;
+    for (const Json& e : test::events_of(d, "trigger"))
+      if (e["name"] == "awsesomee" && won_at < 0) won_at = e["frame"].get<double>() / 60.0;
     if (won_at >= 0) break;
     const int gun = shown_gun(d);
     EXPECT_GE(gun, highest) << "guns come in order";
@@ -41,10 +39,8 @@ TEST(PlayField, TheBotDodgesTheBulletsAndWinsALevel) {
   const auto r = test::run_suzul(script);
   ASSERT_EQ(r.status, 0) << r.err;
   bool won = false;
-  for (const std::string& line : r.dumps()) {
-    const Json d = Json::parse(line);
-    for (const Json& e : d["events"])
-      won = won || (e["kind"] == "trigger" && e["name"] == "awsesomee");
+  for (const Json& d : test::dumps_of(r)) {
+    for (const Json& e : test::events_of(d, "trigger")) won = won || e["name"] == "awsesomee";
     if (won) break;
     ASSERT_TRUE(d["statics"]["kontrol.playerkont"]) << "died at " << d["time"];
   }
@@ -62,7 +58,7 @@ TEST_P(EachGun, ShootsAtTheCharacter) {
                                  "set karakter rigidbody velocity 0,0\n"
                                  "set karakter kontrol kalancan 100\nrun 6\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Json d = Json::parse(r.dumps().back());
+  const Json d = test::last_dump(r);
   EXPECT_EQ(shown_gun(d), gun);
   EXPECT_LT(test::fields_of(d, "karakter", "kontrol")["kalancan"], 100);
   EXPECT_EQ(errors_of(d), "");

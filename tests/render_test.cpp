@@ -24,11 +24,9 @@ namespace {
 
 std::unique_ptr<eng::World> load_fixture(const std::string& scene) {
   const auto file = test::fixtures("render") / (scene + ".toml");
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
   auto world = std::make_unique<eng::World>();
-  eng::build_scene(eng::parse_scene(text.str(), file.string(), scene, &test::game_texts()), *world);
+  eng::build_scene(
+      eng::parse_scene(test::read_file(file), file.string(), scene, &test::game_texts()), *world);
   eng::show_texts(*world, test::game_texts(), eng::Language::tr);
   return world;
 }

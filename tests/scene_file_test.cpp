@@ -1,6 +1,8 @@
 // Scene files: every fault stops the load with one error naming file, line and problem.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/ads/simulated.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
@@ -17,6 +19,9 @@ struct BadScene {
   const char* text;
   const char* error;  // expected message, after "f.toml:"
 };
+void PrintTo(const BadScene& s, std::ostream* os) {
+  *os << s.what;
+}
 
 class SceneFileErrors : public ::testing::TestWithParam<BadScene> {};
 

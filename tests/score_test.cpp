@@ -105,8 +105,6 @@ class ScoreField : public test::EngineTest {
     object("scoreee").set_active(false);
     object("retrypanel1").set_active(true);
   }
-  std::string label(const std::string& name) { return object(name).find<eng::Text>()->text; }
-  std::optional<eng::StoreValue> stored(std::string_view key) { return engine().store().find(key); }
 };
 
 using shared::kontrol;

@@ -7,7 +7,6 @@
 #include "dump.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
-#include "platform/input/input.hpp"
 #include "platform/ui/widgets.hpp"
 #include "score/number_text.hpp"
 #include "state/keys.hpp"
@@ -26,26 +25,17 @@ constexpr std::array<const char*, state::kRosterSize> kCards{
     "karakter6",   "karakter7", "karakterepc1", "karakterepc2", "karakterepc3"};
 constexpr const char* kWeapon = "silah";
 
-class ShopTest : public test::EngineTest {
+class ShopTest : public test::GameMenu {
  protected:
-  void SetUp() override { boot(test::game_scenes()); }
-
-  void open_menu() {
-    engine().load_now("anamenü");
-    frames(1);
-  }
   void open_shop() {
     open_menu();
     press("dükkantuşu");
     frames(1);  // the items start, then run their first frame
   }
-  // A tap on the button, through its binding and value, as a player's finger gives it; then one
-  // frame for the shop to show the outcome.
+  // A press as the menu's, then one frame for the shop to show the outcome.
   void press(const std::string& name) {
-    eng::Object& o = object(name);
-    ASSERT_TRUE(o.active()) << name << " is not on screen";
-    eng::input().press(*o.find<eng::Button>());
-    frames(3);
+    GameMenu::press(name);
+    frames(1);
   }
   // The shop item component on a card, whichever its class.
   eng::Component& item(const std::string& card) {
@@ -53,18 +43,11 @@ class ShopTest : public test::EngineTest {
       if (c->info().operation("oyunagit")) return *c;
     throw std::runtime_error(card + " has no shop item");
   }
-  template <class T>
-  T& field(const std::string& card, const char* name) {
-    eng::Component& c = item(card);
-    return *static_cast<T*>(c.info().field(name)->address(c));
-  }
   void call(const std::string& card, const char* operation, int value) {
-    eng::Component& c = item(card);
-    c.info().operation(operation)->call(c, value);
+    test::call(item(card), operation, value);
   }
-  bool shown(const std::string& name) { return object(name).active(); }
-  float price(const std::string& card) { return field<float>(card, "fiyat"); }
-  int marker(const std::string& card) { return field<int>(card, "satınalındırakam"); }
+  float price(const std::string& card) { return test::field<float>(item(card), "fiyat"); }
+  int marker(const std::string& card) { return test::field<int>(item(card), "satınalındırakam"); }
   int stored(keys::IntKey key) { return engine().store().get(key); }
   float stored(keys::FloatKey key) { return engine().store().get(key); }
   bool written(std::string_view key) { return engine().store().find(key).has_value(); }
@@ -400,7 +383,7 @@ TEST_P(BrokenPurchase, TakesNoMoneyAndBuysNothing) {
   eng::Component* buyer = nullptr;
   for (const auto& c : object(b.object).components()) buyer = c.get();
   events(EventKind::Error);
-  eng::guarded(*buyer, [&] { buyer->info().operation("satınal")->call(*buyer, 3); });
+  eng::guarded(*buyer, [&] { test::call(*buyer, "satınal", 3); });
   EXPECT_EQ(engine().store().get(b.balance), 100.0f);
   EXPECT_FALSE(engine().store().find(b.bought.name).has_value());
   const auto errors = texts(EventKind::Error);
@@ -429,14 +412,14 @@ TEST(ShopDriver, TheChosenCharacterFliesAndTheBalancesFollowTheRun) {
       "press karakterepc1seç\nframe 3\npress karakterepc1oyna\nframe 3\ndump\n"
       "load anamenü\nframe 2\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto lines = r.dumps();
-  ASSERT_EQ(lines.size(), 2u);
-  const Json field = Json::parse(lines[0]);
+  const auto d = test::dumps_of(r);
+  ASSERT_EQ(d.size(), 2u);
+  const Json& field = d[0];
   EXPECT_EQ(field["scene"], "oyun");
   const Json look = fields_of(field, "karakter", "sprite_renderer");
   ASSERT_FALSE(look.is_null());
   EXPECT_EQ(look["sprite"], "karakterepc1");
-  const Json menu = Json::parse(lines[1]);
+  const Json& menu = d[1];
   const double money = menu["store"]["para"];
   const double diamonds = menu["store"]["elmaslarımız"];
   EXPECT_LT(money, 5000.0);

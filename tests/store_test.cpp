@@ -1,3 +1,6 @@
+// The store on a real SQLite file: values and their types, when changes reach the disk, what a
+// crash or a kill loses, damaged and foreign files moved aside, a second owner, errors of the
+// place, and where the file lives.
 #include "platform/store/store.hpp"
 
 #include "support.hpp"
@@ -33,22 +36,10 @@ constexpr Key<float> kSpeed{"kaldığısilah"};
 // Every test gets a fresh folder of its own.
 class TempFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "suzul-store-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    file_ = folder_ / "store.sqlite";
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path folder_;
-  fs::path file_;
+  test::TempDir dir_;
+  const fs::path folder_ = dir_.path();
+  const fs::path file_ = folder_ / "store.sqlite";
 };
-
-std::string bytes_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void write_bytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
@@ -381,13 +372,13 @@ class StoreDamage : public TempFolder, public ::testing::WithParamInterface<Dama
 
 TEST_P(StoreDamage, FileIsMovedAsideUnchangedAndTheStoreStartsEmpty) {
   GetParam().make(file_);
-  const std::string before = bytes_of(file_);
+  const std::string before = test::read_file(file_);
   {
     Store store(file_);
     EXPECT_TRUE(store.values().empty());
     const std::vector<fs::path> aside = set_aside_files(folder_);
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(bytes_of(aside[0]), before);
+    EXPECT_EQ(test::read_file(aside[0]), before);
     EXPECT_NE(store.notice().find(file_.string() + " "), std::string::npos) << store.notice();
     EXPECT_NE(store.notice().find(aside[0].string()), std::string::npos) << store.notice();
     store.set(kScore, 5);
@@ -408,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"OurFileWithPagesOverwritten",
                    [](const fs::path& file) {
                      fill_several_pages(file);
-                     std::string bytes = bytes_of(file);
+                     std::string bytes = test::read_file(file);
                      bytes.replace(4096, 8192, noise(8192));
                      write_bytes(file, bytes);
                    }},
@@ -416,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const fs::path& file) {
                      fill_several_pages(file);
                      RawDb(file).run("DELETE FROM store WHERE key <> '1'");
-                     std::string bytes = bytes_of(file);
+                     std::string bytes = test::read_file(file);
                      const auto byte = [&](std::size_t at) {
                        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]));
                      };
@@ -467,14 +458,14 @@ TEST_F(StoreSetAside, TakenNamesAreNeverReplaced) {
   write_bytes(file_, noise(4096));
 
   Store store(file_);
-  for (const fs::path& name : taken) EXPECT_EQ(bytes_of(name), name.string());
+  for (const fs::path& name : taken) EXPECT_EQ(test::read_file(name), name.string());
   const std::vector<fs::path> aside = set_aside_files(folder_);
   ASSERT_EQ(aside.size(), taken.size() + 1);
   const auto moved = std::find_if(aside.begin(), aside.end(), [](const fs::path& name) {
     return name.string().ends_with("-3");
   });
   ASSERT_NE(moved, aside.end());
-  EXPECT_EQ(bytes_of(*moved), noise(4096));
+  EXPECT_EQ(test::read_file(*moved), noise(4096));
   EXPECT_NE(store.notice().find(moved->string()), std::string::npos) << store.notice();
 }
 
@@ -493,16 +484,16 @@ TEST_F(StoreSetAside, LogOfAKilledForeignWriterGoesAlong) {
   waitpid(child, nullptr, 0);
   const fs::path log = file_.string() + "-wal";
   ASSERT_TRUE(fs::exists(log));
-  const std::string database_bytes = bytes_of(file_);
-  const std::string log_bytes = bytes_of(log);
+  const std::string database_bytes = test::read_file(file_);
+  const std::string log_bytes = test::read_file(log);
 
   fs::path aside;
   {
     Store store(file_);
     aside = set_aside_files(folder_).at(0);
   }
-  EXPECT_EQ(bytes_of(aside), database_bytes);
-  EXPECT_EQ(bytes_of(aside.string() + "-wal"), log_bytes);
+  EXPECT_EQ(test::read_file(aside), database_bytes);
+  EXPECT_EQ(test::read_file(aside.string() + "-wal"), log_bytes);
 
   RawDb moved(aside);
   sqlite3_stmt* query = nullptr;
@@ -527,7 +518,7 @@ TEST_F(StoreErrors, UnusableLocationThrowsWithThePath) {
       EXPECT_NE(std::string(error.what()).find(place.string()), std::string::npos) << error.what();
     }
   }
-  EXPECT_EQ(bytes_of(folder_ / "plain"), "a file, not a folder");
+  EXPECT_EQ(test::read_file(folder_ / "plain"), "a file, not a folder");
 }
 
 TEST_F(StoreErrors, RefusedWriteIsReportedOnceAndKeptForTheNextOne) {
@@ -742,7 +733,7 @@ TEST_F(StoreSetAside, LogWhoseFileIsMissingIsMovedAsideNotDeleted) {
     store.crash();  // the log keeps the commit
   }
   fs::rename(file_, folder_ / "moved.sqlite");
-  const std::string log = bytes_of(file_.string() + "-wal");
+  const std::string log = test::read_file(file_.string() + "-wal");
   ASSERT_FALSE(log.empty());
   {
     Store store(file_);
@@ -755,7 +746,7 @@ TEST_F(StoreSetAside, LogWhoseFileIsMissingIsMovedAsideNotDeleted) {
         name.starts_with("store.sqlite.damaged-") && name.ends_with("-wal"))
       logs.push_back(entry);
   ASSERT_EQ(logs.size(), 1u);
-  EXPECT_EQ(bytes_of(logs[0]), log);
+  EXPECT_EQ(test::read_file(logs[0]), log);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -771,8 +762,8 @@ std::optional<test::RunResult> in_own_mounts(const fs::path& folder, const fs::p
                               store.string() + " >" + (folder / "out").string() + " 2>" +
                               (folder / "err").string() + "'";
   const int raw = std::system(command.c_str());
-  return test::RunResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, bytes_of(folder / "out"),
-                         bytes_of(folder / "err")};
+  return test::RunResult{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::read_file(folder / "out"),
+                         test::read_file(folder / "err")};
 }
 
 TEST_F(StoreErrors, FullDiskAtStartSaysSoAndWhere) {
@@ -812,20 +803,6 @@ TEST_F(StoreErrors, ReadOnlyFileIsRefusedAtStart) {
 
 // ---------------------------------------------------------------------------------------------
 
-// Sets or clears an environment variable for one test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 using StorePath = TempFolder;
 
 TEST_F(StorePath, FollowsXdgThenHomeAndCreatesTheFolder) {
@@ -839,9 +816,10 @@ TEST_F(StorePath, FollowsXdgThenHomeAndCreatesTheFolder) {
                         {"relative/ignored", folder_ / "home/.local/share/suzul/store.sqlite"},
                         {"", folder_ / "home/.local/share/suzul/store.sqlite"},
                         {nullptr, folder_ / "home/.local/share/suzul/store.sqlite"}};
-  ScopedEnv home_env("HOME", home.c_str());
+  const test::ScopedEnvironment home_env({{"HOME", home}});
   for (const Case& c : cases) {
-    ScopedEnv xdg_env("XDG_DATA_HOME", c.xdg);
+    const test::ScopedEnvironment xdg_env(
+        {{"XDG_DATA_HOME", c.xdg ? std::optional<std::string>(c.xdg) : std::nullopt}});
     EXPECT_EQ(default_store_path(), c.expected) << (c.xdg ? c.xdg : "unset");
     EXPECT_TRUE(fs::is_directory(c.expected.parent_path()));
   }

@@ -5,20 +5,22 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/ads/simulated.hpp"
 #include "platform/core/object.hpp"
+#include "platform/input/input.hpp"
+#include "platform/ui/widgets.hpp"
 
 namespace test {
 
 TempDir::TempDir() {
-  std::random_device seed;
-  path_ = std::filesystem::temp_directory_path() / ("suzul-test-" + std::to_string(seed()));
-  std::filesystem::create_directories(path_);
+  std::string pattern = (std::filesystem::temp_directory_path() / "suzul-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder like " + pattern);
+  path_ = pattern;
 }
 
 TempDir::~TempDir() {
@@ -39,16 +41,67 @@ const eng::TextTables& game_texts() {
   return tables;
 }
 
-namespace {
+std::vector<std::filesystem::path> scene_files() {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(game_scenes()))
+    if (e.path().extension() == ".toml") files.push_back(e.path());
+  for (const auto& e : std::filesystem::recursive_directory_iterator(fixtures("")))
+    if (e.path().extension() == ".toml" && e.path().parent_path().filename() != "bad_scene")
+      files.push_back(e.path());
+  return files;
+}
 
-std::string read_all(const std::filesystem::path& file) {
+std::string read_file(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
+namespace {
+
+void set_environment(const ScopedEnvironment::Values& values) {
+  for (const auto& [name, value] : values)
+    value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+}
+
 }  // namespace
+
+ScopedEnvironment::ScopedEnvironment(const Values& values) {
+  for (const auto& [name, value] : values) {
+    const char* old = std::getenv(name.c_str());
+    saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+  }
+  set_environment(values);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  set_environment(saved_);
+}
+
+std::vector<float> pull(eng::Mixer& mixer, std::size_t frames) {
+  std::vector<float> stereo(2 * frames, -9.0f);
+  mixer.mix(stereo);
+  std::vector<float> left(frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    left[i] = stereo[2 * i];
+    EXPECT_EQ(stereo[2 * i + 1], left[i]);
+  }
+  return left;
+}
+
+void* field_address(eng::Component& c, std::string_view name) {
+  const eng::FieldInfo* field = c.info().field(name);
+  if (!field) throw std::runtime_error(c.info().name + " has no field " + std::string(name));
+  return field->address(c);
+}
+
+void call(eng::Component& c, std::string_view operation, int value) {
+  const eng::Operation* found = c.info().operation(operation);
+  if (!found)
+    throw std::runtime_error(c.info().name + " has no operation " + std::string(operation));
+  found->call(c, value);
+}
 
 std::vector<std::string> RunResult::dumps() const {
   std::vector<std::string> lines;
@@ -72,7 +125,7 @@ RunResult run_suzul(const std::string& script, const std::vector<std::string>& a
   if (!has_store) command += " --store '" + (dir / "store.sqlite").string() + "'";
   command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
   const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_all(dir / "out"), read_all(dir / "err")};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir / "out"), read_file(dir / "err")};
 }
 
 void EngineTest::boot(const std::filesystem::path& scenes, std::uint64_t seed) {
@@ -109,10 +162,34 @@ std::vector<eng::Event> EngineTest::events(eng::EventKind kind) {
   return matching;
 }
 
+std::vector<std::string> EngineTest::scene_loads() {
+  engine().apply_pending_load();
+  return texts(eng::EventKind::Scene);
+}
+
 std::vector<std::string> EngineTest::texts(eng::EventKind kind) {
   std::vector<std::string> out;
   for (const auto& e : events(kind)) out.push_back(e.text);
   return out;
+}
+
+void GameMenu::open_menu() {
+  load("anamenü");
+}
+
+void GameMenu::press(const std::string& name) {
+  eng::Object& o = object(name);
+  ASSERT_TRUE(o.active()) << name << " is not on screen";
+  eng::input().press(*o.find<eng::Button>());
+  frames(2);
+}
+
+eng::Component& EngineTest::component(const std::string& holder, const std::string& cls) {
+  const eng::ClassInfo* info = eng::Registry::get().find(cls);
+  if (!info) throw std::runtime_error("no class " + cls);
+  eng::Component* c = object(holder).find(*info);
+  if (!c) throw std::runtime_error("no " + cls + " on " + holder);
+  return *c;
 }
 
 }  // namespace test

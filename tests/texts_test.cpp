@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 
 #include "dump.hpp"
@@ -38,6 +39,9 @@ struct BadTables {
   const char* en;
   const char* error;  // the whole message, or its start when it ends in "…"
 };
+void PrintTo(const BadTables& t, std::ostream* os) {
+  *os << t.error;
+}
 
 class TableErrors : public ::testing::TestWithParam<BadTables> {};
 
@@ -114,6 +118,9 @@ struct Names {
   const char* names;
   Language expected;
 };
+void PrintTo(const Names& n, std::ostream* os) {
+  *os << "\"" << n.names << "\"";
+}
 
 class LanguageNames : public ::testing::TestWithParam<Names> {};
 
@@ -129,26 +136,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Names{"trk", Language::en}, Names{"", Language::en},
                       Names{"de:fr:tr", Language::tr}, Names{"de-DE,en-US,tr", Language::en}));
 
-// Sets the locale variables for one case and puts the old ones back.
-class LocaleEnvironment {
+// The locale variables of one case, the others unset; the old ones come back after it.
+class LocaleEnvironment : public test::ScopedEnvironment {
  public:
-  explicit LocaleEnvironment(const std::map<std::string, std::string>& values) {
-    for (const char* name : kNames) {
-      if (const char* old = std::getenv(name)) saved_[name] = old;
-      unsetenv(name);
-    }
-    for (const auto& [name, value] : values) setenv(name.c_str(), value.c_str(), 1);
-  }
-  ~LocaleEnvironment() {
-    for (const char* name : kNames) unsetenv(name);
-    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
-  }
-  LocaleEnvironment(const LocaleEnvironment&) = delete;
-  LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
+  explicit LocaleEnvironment(const std::map<std::string, std::string>& values)
+      : ScopedEnvironment(with_the_others_unset(values)) {}
 
  private:
-  static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
-  std::map<std::string, std::string> saved_;
+  static Values with_the_others_unset(const std::map<std::string, std::string>& values) {
+    Values all{{"LC_ALL", std::nullopt},
+               {"LC_MESSAGES", std::nullopt},
+               {"LANG", std::nullopt},
+               {"LANGUAGE", std::nullopt}};
+    for (const auto& [name, value] : values) all[name] = value;
+    return all;
+  }
 };
 
 TEST(SystemLanguage, FollowsTheLocaleOfTheEnvironment) {
@@ -192,33 +194,15 @@ bool has_letters(const std::string& text) {
   return false;
 }
 
-// The game's scenes and every fixture scene the tests load (the deliberately broken one aside).
-std::vector<std::filesystem::path> scene_files() {
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(test::game_scenes()))
-    if (e.path().extension() == ".toml") files.push_back(e.path());
-  for (const auto& e : std::filesystem::recursive_directory_iterator(test::fixtures("")))
-    if (e.path().extension() == ".toml" && e.path().parent_path().filename() != "bad_scene")
-      files.push_back(e.path());
-  return files;
-}
-
-std::string read_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(SceneTexts, EveryWordOnScreenIsNamedByAKeyBothTablesHold) {
-  const std::vector<std::filesystem::path> files = scene_files();
+  const std::vector<std::filesystem::path> files = test::scene_files();
   ASSERT_GT(files.size(), 20u);
   std::string written_in;
   for (const auto& file : files) {
     SCOPED_TRACE(file.string());
     std::optional<eng::SceneDesc> desc;
-    ASSERT_NO_THROW(desc =
-                        eng::parse_scene(read_text(file), file.string(), "s", &test::game_texts()));
+    ASSERT_NO_THROW(
+        desc = eng::parse_scene(test::read_file(file), file.string(), "s", &test::game_texts()));
     for (const auto& object : desc->objects)
       for (const auto& component : object.components) {
         if (component.info != eng::Text::class_info) continue;
@@ -336,12 +320,6 @@ std::string shown(const test::Json& dump, const std::string& object) {
   return test::fields_of(dump, object, "text")["text"].get<std::string>();
 }
 
-int scene_loads(const test::Json& dump) {
-  int loads = 0;
-  for (const auto& e : dump["events"]) loads += e["kind"] == "scene";
-  return loads;
-}
-
 TEST(LanguageSwitch, ChangesEveryTextAtOnceAndIsKeptAcrossARestart) {
   const auto r = test::run_suzul(
       "load anamenü\nframe 2\npress ayarlartuşu\nframe 2\ndump\n"
@@ -353,7 +331,7 @@ TEST(LanguageSwitch, ChangesEveryTextAtOnceAndIsKeptAcrossARestart) {
   ASSERT_EQ(dumps.size(), 4u);
   const test::Json &english = dumps[1], &restarted = dumps[2], &turkish = dumps[3];
   EXPECT_EQ(english["store"]["dil"], 2);
-  EXPECT_EQ(scene_loads(english), 0) << "no reload";
+  EXPECT_EQ(test::scene_loads(english), std::vector<std::string>{}) << "no reload";
   for (const auto& [object, words] :
        std::map<std::string, std::string>{{"ayarbaşlığı", "Settings"},
                                           {"oynayazı", "Play"},
@@ -398,7 +376,7 @@ TEST(LanguageSwitch, TheStoredChoiceElseTheSystemsLanguage) {
 TEST(LanguageSwitch, AChoiceWrittenToTheStoreShowsOnThePlayFieldByTheNextFrame) {
   const auto r = test::run_suzul("store dil 1\nload oyun\nframe 1\nstore dil 2\nframe 1\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const test::Json dump = test::dumps_of(r).back();
+  const test::Json dump = test::last_dump(r);
   EXPECT_EQ(shown(dump, "devambaşlık"), "Do you want to continue?");
   EXPECT_EQ(shown(dump, "gun2adı"), "2/9 · Double Barrel") << "hidden objects change too";
   EXPECT_EQ(shown(dump, "skor"), "0") << "numbers keep their own text";

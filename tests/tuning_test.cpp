@@ -2,6 +2,7 @@
 // stays inside the game's rules, and what the rules fix is what the play field does.
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,8 @@ TEST(Tuning, EachGunFiresFasterOrHarderThanTheOneBeforeAndEveryShotLeavesTimeToD
 TEST(Tuning, TheCharactersGunWinsALevelInTwoToFourMinutesOfFire) {
   const auto r = test::run_suzul("load oyun\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const float interval = fields_of(Json::parse(r.dumps().back()), "karaktersilahı",
-                                   "kckkursunkontrol")["kckatesgecensüre"];
+  const float interval =
+      fields_of(test::last_dump(r), "karaktersilahı", "kckkursunkontrol")["kckatesgecensüre"];
   EXPECT_GE(kHitsToWin * interval, 120.0f);
   EXPECT_LE(kHitsToWin * interval, 240.0f);
 }
@@ -89,6 +90,9 @@ struct GunRule {
   float score;
   float diamonds;
 };
+void PrintTo(const GunRule& r, std::ostream* os) {
+  *os << "gun " << r.gun;
+}
 
 class FixedRules : public ::testing::TestWithParam<GunRule> {};
 
@@ -126,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Tuning, FixedRules,
 TEST(Tuning, TheCharacterStartsWithTwoLives) {
   const auto r = test::run_suzul("load oyun\nframe\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(fields_of(Json::parse(r.dumps().back()), "karakter", "kontrol")["kalancan"], 2);
+  EXPECT_EQ(fields_of(test::last_dump(r), "karakter", "kontrol")["kalancan"], 2);
 }
 
 }  // namespace

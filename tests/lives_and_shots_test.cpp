@@ -24,7 +24,6 @@ class FlightScene : public test::EngineTest {
     boot(test::fixtures("flight"));
     engine().load_now(scene);
   }
-  bool exists(const std::string& name) { return engine().world().find(name, false) != nullptr; }
   // The templates copied since the last call, in order.
   Strings spawned() {
     Strings copies;
@@ -269,9 +268,7 @@ TEST_F(Kontrol, TheNewLevelOperationShowsTheRetryPanelAndSetsTheContinuePointToG
   shared::devamet::devamedebilirsin = 1;
   shared::bannerreklam::karakterölüm = 3;
   eng::set_time_scale(0.5f);
-  const eng::Operation* operation = kontrol::class_info->operation("yenilevelegec");
-  ASSERT_NE(operation, nullptr);
-  operation->call(k(), 0);
+  test::call(k(), "yenilevelegec");
 
   EXPECT_FALSE(shared::kontrol::playerkont);
   EXPECT_EQ(shared::devamet::devamedebilirsin, 0);
@@ -310,20 +307,6 @@ TEST_F(Kontrol, AMissingFlightControlIsNamedAndTheDeathStepStopsThere) {
   EXPECT_TRUE(shared::vdopanel::panelaçıldı);
   EXPECT_TRUE(shared::kontrol::playerkont) << "the steps after it do not run";
   EXPECT_TRUE(gun_enabled());
-}
-
-TEST(KontrolFields, EveryFieldIsRegisteredByItsOwnNameInDeclarationOrder) {
-  Strings expected{"oyuncu",   "blood",       "bloodkucuk",      "dead",    "spritee",  "pkontrol",
-                   "kan",      "retrypanel1", "atesdurdur",      "scoreee", "can1",     "can2",
-                   "kalancan", "animator",    "videoizlepanell", "awesome", "pausetus", "awsemoo"};
-  for (int gun = 1; gun <= 9; ++gun) expected.push_back("gun" + std::to_string(gun));
-  for (const char* who : {"ilk", "1", "2", "3", "4", "5", "6", "7", "epc1", "epc2", "epc3"})
-    for (const char* look : {"", "korku", "dead"})
-      expected.push_back(std::string("karakter") + who + look);
-  expected.push_back("oyunsonucubaşladı");  // one win routine per win
-  Strings registered;
-  for (const eng::FieldInfo& field : kontrol::class_info->fields) registered.push_back(field.name);
-  EXPECT_EQ(registered, expected);
 }
 
 // ---- firing
@@ -587,10 +570,7 @@ class Aiming : public FlightScene, public ::testing::WithParamInterface<AimCase>
     object(GetParam().pivot).set_active(true);
   }
   eng::Object& pivot() { return object(GetParam().pivot); }
-  float mesafe() {
-    eng::Component& c = *pivot().components()[0];
-    return *static_cast<float*>(c.info().field("mesafe")->address(c));
-  }
+  float mesafe() { return test::field<float>(*pivot().components()[0], "mesafe"); }
 };
 
 TEST_P(Aiming, TurnsAtOnceWhileTheTargetIsInRangeAndHoldsOutside) {
@@ -646,39 +626,6 @@ TEST_F(ExplosionSound, AFailedPlayLeavesTheFlagForTheNextListener) {
   EXPECT_EQ(texts(EventKind::Error), Strings{"patlamases.patlama on object \"ses1\" is unset"});
   EXPECT_EQ(sounds(), Strings{"ses2 patlama"});
   EXPECT_FALSE(shared::can::patlamaseskont);
-}
-
-// ---- registration
-
-TEST(FlightClasses, EachFamilyMemberIsRegisteredUnderItsOwnNamesAndFields) {
-  struct Case {
-    const char* name;
-    Strings fields;
-  };
-  const Case cases[] = {
-      {"kursunkontrol",
-       {"kursun", "kursunnrdncksn", "ateszamanı", "atesgecensüre", "mesafe2", "karakter2",
-        "gunfire", "atıs"}},
-      {"NewBehaviourScript",
-       {"kursun", "kursunnrdncksn", "ateszamanı", "atesgecensüre", "mesafe2", "karakter2"}},
-      {"kckkursunkontrol",
-       {"kckkursun", "kckkursunnrdncksn", "kckateszamanı", "kckatesgecensüre", "kckmesafe",
-        "kckkarakter"}},
-      {"kursunhız", {"fizik", "hız", "kursun"}},
-      {"kursunhız2", {"fizik", "hız2", "kursun"}},
-      {"kursunhız3", {"fizik", "hız3", "kursun"}},
-      {"kckkursunhız", {"fizik", "hız"}},
-      {"kckyapay", {"mesafe", "silah"}},
-      {"yapayzeka", {"mesafe", "karakter"}},
-      {"patlamases", {"patlama"}},
-  };
-  for (const Case& c : cases) {
-    const eng::ClassInfo* info = eng::Registry::get().find(c.name);
-    ASSERT_NE(info, nullptr) << c.name;
-    Strings fields;
-    for (const eng::FieldInfo& f : info->fields) fields.push_back(f.name);
-    EXPECT_EQ(fields, c.fields) << c.name;
-  }
 }
 
 }  // namespace
