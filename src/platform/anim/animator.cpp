@@ -18,7 +18,7 @@ constexpr float kDefaultSeconds = 0.4f;
 // One "trigger:clip[:seconds]" entry; `error` says what is wrong with it.
 struct Entry {
   std::string_view trigger;
-  std::optional<Clip> clip;
+  std::optional<AnimationClip> clip;
   float seconds = kDefaultSeconds;
   std::string error;
 };
@@ -31,10 +31,10 @@ Entry read_entry(std::string_view text) {
   const std::string_view clip = first == std::string_view::npos
                                     ? std::string_view()
                                     : text.substr(first + 1, second - first - 1);
-  entry.clip = choice<Clip>(clip);
+  entry.clip = choice<AnimationClip>(clip);
   if (!entry.clip)
-    entry.error =
-        "clip " + quoted(clip) + " of " + quoted(text) + " is not " + word_list(words<Clip>());
+    entry.error = "clip " + quoted(clip) + " of " + quoted(text) + " is not " +
+                  word_list(words<AnimationClip>());
   if (second == std::string_view::npos || !entry.error.empty()) return entry;
   const std::string seconds(text.substr(second + 1));
   char* end = nullptr;
@@ -91,32 +91,32 @@ float Animator::progress() const {
 
 float Animator::scale() const {
   const float t = progress();
-  if (playing_.clip == Clip::pop) {
+  if (playing_.clip == AnimationClip::pop) {
     // Overshoots a little before settling, like a spring.
     const float s = 1.70158f * 1.5f;
     const float u = t - 1.0f;
     return 1.0f + u * u * ((s + 1.0f) * u + s);
   }
-  if (playing_.clip == Clip::burst) return 0.6f + 0.6f * std::sqrt(t);
-  if (playing_.clip == Clip::pulse)
+  if (playing_.clip == AnimationClip::burst) return 0.6f + 0.6f * std::sqrt(t);
+  if (playing_.clip == AnimationClip::pulse)
     return 1.0f + 0.06f * std::sin(playing_.elapsed / std::max(playing_.length, 0.01f) * 6.2832f);
   return 1.0f;
 }
 
 float Animator::alpha() const {
-  if (playing_.clip == Clip::burst) return 1.0f - progress() * progress();
-  return playing_.clip == Clip::fade_in ? progress() : 1.0f;
+  if (playing_.clip == AnimationClip::burst) return 1.0f - progress() * progress();
+  return playing_.clip == AnimationClip::fade_in ? progress() : 1.0f;
 }
 
 glm::vec2 Animator::offset() const {
   const float remaining = 1.0f - progress();
   const float eased = remaining * remaining * remaining;
   constexpr float kDistance = 600.0f;
-  if (playing_.clip == Clip::slide_up) return {0.0f, -kDistance * eased};
-  if (playing_.clip == Clip::slide_down) return {0.0f, kDistance * eased};
-  if (playing_.clip == Clip::slide_left) return {kDistance * eased, 0.0f};
-  if (playing_.clip == Clip::slide_right) return {-kDistance * eased, 0.0f};
-  if (playing_.clip == Clip::shake && remaining > 0)
+  if (playing_.clip == AnimationClip::slide_up) return {0.0f, -kDistance * eased};
+  if (playing_.clip == AnimationClip::slide_down) return {0.0f, kDistance * eased};
+  if (playing_.clip == AnimationClip::slide_left) return {kDistance * eased, 0.0f};
+  if (playing_.clip == AnimationClip::slide_right) return {-kDistance * eased, 0.0f};
+  if (playing_.clip == AnimationClip::shake && remaining > 0)
     return {18.0f * remaining * std::sin(playing_.elapsed * 60.0f), 0.0f};
   return {0.0f, 0.0f};
 }

@@ -13,7 +13,7 @@
 namespace eng {
 
 // The small clips a trigger can start.
-enum class Clip {
+enum class AnimationClip {
   pop,
   fade_in,
   slide_up,
@@ -24,7 +24,7 @@ enum class Clip {
   shake,
   burst
 };
-constexpr std::array<std::string_view, 9> words_of(Clip) {
+constexpr std::array<std::string_view, 9> words_of(AnimationClip) {
   return {"pop",         "fade_in", "slide_up", "slide_down", "slide_left",
           "slide_right", "pulse",   "shake",    "burst"};
 }
@@ -52,7 +52,7 @@ class Animator : public Behaviour<Animator> {
 
  private:
   struct Playing {
-    std::optional<Clip> clip;
+    std::optional<AnimationClip> clip;
     float length = 0;
     float elapsed = 0;
   };
