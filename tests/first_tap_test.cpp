@@ -84,6 +84,9 @@ TEST(FirstTapHold, AContinueWaitsAtTheGunReached) {
   EXPECT_TRUE(waiting(d));
   EXPECT_EQ(test::shown_gun(d), 4);
   EXPECT_EQ(d["time"], 0.0);
+  // Shown in the first set-up frame, the gun has aimed in the second: it waits facing the
+  // character, not the way its picture was drawn.
+  EXPECT_GT(test::fields_of(d, "gun4nişan", "yapayzeka")["mesafe"].get<double>(), 3.0);
 }
 
 TEST(FirstTapHold, IsOffInTheDriverUnlessAskedAndCanBeTurnedOffAgain) {
