@@ -66,7 +66,9 @@ export NODE_PATH=/usr/share/nodejs
 build_library() {
   local name=$1 source=$2
   shift 2
-  [ -f "$cache/stamps/$name" ] && return 0
+  # Built once per set of options: changed ones build it again.
+  local stamp="$cache/stamps/$name"
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$*" ] && return 0
   echo "web-setup: building $name with emscripten" >&2
   rm -rf "$cache/build/$name"
   emcmake cmake -S "$source" -B "$cache/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -75,11 +77,14 @@ build_library() {
   cmake --build "$cache/build/$name" -j "$jobs" >>"$cache/$name.log" 2>&1 \
     && cmake --install "$cache/build/$name" >>"$cache/$name.log" 2>&1 \
     || { tail -30 "$cache/$name.log" >&2; exit 1; }
-  mkdir -p "$cache/stamps" && touch "$cache/stamps/$name"
+  mkdir -p "$cache/stamps" && printf '%s' "$*" >"$stamp"
 }
 
 sdl=$(fetch_source libsdl2 2.26.5+dfsg-1)
-build_library sdl2 "$sdl" -C "$root/web/sdl2-checks.cmake" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+# No video formats (YUV): their eleven shaders are compiled as the renderer opens, a third of the
+# time the page's window takes to open, for pictures the game never shows.
+build_library sdl2 "$sdl" -C "$root/web/sdl2-checks.cmake" -DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON \
   -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
   -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
 image=$(fetch_source libsdl2-image 2.6.3+dfsg-1)

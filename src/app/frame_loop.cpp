@@ -116,6 +116,8 @@ bool FrameLoop::open_window() {
     return false;
   }
   video_up_ = true;
+  // The pictures are flat: no depth buffer (SDL asks for one by default) to make or clear.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   window_ = std::make_unique<Window>(game_->data() / "art" / "sprites");
   return window_->opened();
 }

@@ -49,7 +49,9 @@ void call_pass(void*) {
   const unsigned long frames = page.loop->frames();
   if (!page.loop->pass()) emscripten_cancel_main_loop();
   const double took = emscripten_get_now() - start;
-  if (frames == 0 && page.loop->frames() == 1) EM_ASM(window.suzulFirstFrame = performance.now(););
+  // The first frame covers the page's line that showed until now (web/index.html).
+  if (frames == 0 && page.loop->frames() == 1)
+    EM_ASM(window.suzulFirstFrame = performance.now(); Module.canvas.classList.add('drawn'););
   page.busy_ms += took;
   page.worst_ms = std::max(page.worst_ms, took);
 }

@@ -148,6 +148,19 @@ async function firstTap(page) {
   return until(page, 'the run started', (x) => !x.waitingForFirstTap);
 }
 const sound = (page) => page.evaluate(() => window.suzulSound);
+// The loudest sample the game's mixer sends the page's sound in a third of a second; 0 before it
+// has a device.
+const loudness = (page) => page.evaluate(async () => {
+  const sdl = window.Module && Module.SDL2, node = sdl && sdl.audio && sdl.audio.scriptProcessorNode;
+  if (!node) return 0;
+  const analyser = sdl.audioContext.createAnalyser();
+  node.connect(analyser);
+  await new Promise((done) => setTimeout(done, 330));
+  const samples = new Float32Array(analyser.fftSize);
+  analyser.getFloatTimeDomainData(samples);
+  node.disconnect(analyser);
+  return Math.max(...samples.map(Math.abs));
+});
 const kept = (page) => page.evaluate((item) => JSON.parse(localStorage.getItem(item)), storeItem);
 // What the browser does when the player switches apps: the page turns hidden.
 const hide = (page) => page.evaluate(() => {
@@ -204,10 +217,16 @@ test('the game on a phone', async (t) => {
     });
 
     await t.test('a tap on the play button starts a run, with sound, and taps keep the character flying', async () => {
-      assert.deepEqual(await sound(page), ['suspended'], 'no sound before the first tap');
+      assert.deepEqual(await sound(page), [], 'no sound is made before the first tap');
+      // A first touch on the sky beside the character, on no button: the menu's music begins.
+      await page.touchscreen.tap(40, 420);
+      let loudest = 0;
+      for (let i = 0; i < 10 && loudest <= 0.01; ++i) loudest = await loudness(page);
+      assert.ok(loudest > 0.01, `the menu's music is heard after the first touch (loudest sample ${loudest})`);
+      assert.equal((await state(page)).scene, 'anamenü', 'a touch on no button leaves the menu as it is');
       await tap(page, await state(page), 'play.playy');
       let s = await until(page, 'a run waiting for its first tap', (x) => x.scene === 'oyun' && x.character && x.waitingForFirstTap);
-      assert.ok((await sound(page)).includes('running'), 'the tap on the play button starts the sound');
+      assert.ok((await sound(page)).includes('running'), 'the sound runs');
       await page.waitForTimeout(1000);
       const waited = await state(page);
       assert.ok(waited.waitingForFirstTap && waited.time === s.time && waited.character.y === s.character.y,

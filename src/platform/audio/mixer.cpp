@@ -1,6 +1,9 @@
 #include "platform/audio/mixer.hpp"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -50,6 +53,17 @@ class DeviceLock {
   SDL_AudioDeviceID device_;
 };
 
+// A browser makes no sound before the player's first touch, and making its audio context costs
+// the page's start tens of milliseconds: the page makes it at that touch (web/index.html), and
+// the device opens in the frame after.
+bool sound_allowed() {
+#ifdef __EMSCRIPTEN__
+  return EM_ASM_INT(return !!(Module.SDL2 && Module.SDL2.audioContext););
+#else
+  return true;
+#endif
+}
+
 void say_silent_once(const char* why) {
   static bool said = false;
   if (said) return;
@@ -75,6 +89,7 @@ struct Mixer::State {
   std::vector<Clip> clips;
   std::map<std::string, std::size_t, std::less<>> by_name;
   bool subsystem = false;
+  bool device_tried = false;
   SDL_AudioDeviceID device = 0;
   std::array<Voice, kVoices> voices;
   std::uint64_t plays = 0;
@@ -140,6 +155,8 @@ struct Mixer::State {
   }
 
   void open_device() {
+    if (device_tried || !sound_allowed()) return;
+    device_tried = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return say_silent_once(SDL_GetError());
     subsystem = true;
     SDL_AudioSpec want{};
@@ -173,6 +190,7 @@ void Mixer::on_audio(void* state, std::uint8_t* stream, int bytes) {
 }
 
 void Mixer::start() {
+  state_->open_device();
   if (!state_->device || state_->device_started) return;
   state_->device_started = true;
   SDL_PauseAudioDevice(state_->device, 0);

@@ -20,7 +20,8 @@ class Mixer {
   // the first sample. Without one the mixer runs silent and says so once on stderr; every call
   // still works. Every clip must be at kRate (std::invalid_argument).
   explicit Mixer(std::vector<Clip> clips);
-  // The device begins to play; later calls do nothing.
+  // The device begins to play; later calls do nothing. In the browser the device opens here, once
+  // the player has touched the page: until then each call looks again.
   void start();
   ~Mixer();
   Mixer(const Mixer&) = delete;
