@@ -72,15 +72,11 @@ void Renderer::set_raster_budget(double seconds) {
 
 Picture Renderer::picture(const std::string& sprite, glm::vec2 pixels) {
   if (Picture found = sprites_.find(sprite, pixels)) return found;
-  const glm::ivec2 size = raster_size(pixels);
-  const double area = static_cast<double>(size.x) * static_cast<double>(size.y);
-  if (budget_ < 0 || spent_ + area * seconds_per_pixel_ <= budget_) {
+  if (budget_ < 0 || spent_ + sprites_.cost(sprite, pixels) <= budget_) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const Picture made = sprites_.get(sprite, pixels);
-    const double took = static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                        static_cast<double>(SDL_GetPerformanceFrequency());
-    spent_ += took;
-    if (made) seconds_per_pixel_ = 0.7 * seconds_per_pixel_ + 0.3 * took / area;
+    spent_ += static_cast<double>(SDL_GetPerformanceCounter() - start) /
+              static_cast<double>(SDL_GetPerformanceFrequency());
     return made;
   }
   const bool queued = std::any_of(soon_.begin(), soon_.end(), [&](const Wanted& w) {

@@ -85,7 +85,6 @@ class Renderer {
   std::vector<Wanted> soon_;  // drawn from a stand-in this frame
   double budget_ = -1;
   double spent_ = 0;
-  double seconds_per_pixel_ = 5e-9;  // of rasterising, as measured
   UiLayout hidden_;
   std::uint64_t frames_ = 0;
   std::unordered_set<std::string> reported_;

@@ -23,10 +23,10 @@ constexpr int kBorder =
     1;  // clear pixels around a raster on a shared page: no bleeding when scaled
 constexpr std::uint64_t kUnusedFrames = 600;
 constexpr std::uint64_t kSweepEvery = 60;
-constexpr float kDraft = 0.125f;        // a stand-in's size: a sixty-fourth of the pixels
-constexpr int kBandPixels = 64 * 1024;  // large rasters are made this much at a time
+constexpr float kDraft = 0.125f;  // a stand-in's size: a sixty-fourth of the pixels
+constexpr int kFewestRows = 8;    // a band is at least this tall, so that every call gets on
 
-using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+using SurfacePtr = SpriteCache::SurfacePtr;
 
 SurfacePtr owned(SDL_Surface* surface) {
   return {surface, SDL_FreeSurface};
@@ -48,6 +48,7 @@ std::optional<ViewBox> view_box(const std::string& svg) {
     cursor = stop;
   }
   box.end = svg.find('"', box.begin);
+  box.root_end = head_end;
   // A root with its own width or height maps the box onto those: not cut into bands.
   const std::string root = svg.substr(head, head_end - head);
   box.bandable =
@@ -164,6 +165,7 @@ bool SpriteCache::load(const std::string& name, Entry& entry) {
   text << in.rdbuf();
   entry.svg = text.str();
   entry.box = view_box(entry.svg);
+  entry.fixed_seconds = seconds_per_byte_ * static_cast<double>(entry.svg.size());
   if (entry.box) entry.aspect = static_cast<float>(entry.box->w / entry.box->h);
   if (entry.aspect > 0.0f) return true;
   // No declared size: its natural raster tells.
@@ -180,7 +182,18 @@ bool SpriteCache::load(const std::string& name, Entry& entry) {
 
 SpriteCache::Raster* SpriteCache::rasterise(const std::string& name, Entry& entry,
                                             glm::ivec2 size) {
-  // Rasterised to cover the size with the picture's own proportions, then fitted exactly.
+  SurfacePtr drawn = owned(nullptr);
+  if (bandable(entry)) {
+    drawn = owned(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, format_));
+    if (drawn && !draw_band(entry, *drawn, 0, size.y)) drawn.reset();
+  } else {
+    drawn = covered_and_fitted(entry, size);
+  }
+  return keep(name, entry, size, std::move(drawn));
+}
+
+// Rasterised to cover the size with the picture's own proportions, then fitted exactly.
+SurfacePtr SpriteCache::covered_and_fitted(const Entry& entry, glm::ivec2 size) const {
   const bool by_width = static_cast<float>(size.x) >= entry.aspect * static_cast<float>(size.y);
   SDL_RWops* source = SDL_RWFromConstMem(entry.svg.data(), static_cast<int>(entry.svg.size()));
   SurfacePtr drawn = owned(
@@ -202,15 +215,20 @@ SpriteCache::Raster* SpriteCache::rasterise(const std::string& name, Entry& entr
     else
       fitted.reset();
   }
+  return fitted;
+}
+
+SpriteCache::Raster* SpriteCache::keep(const std::string& name, Entry& entry, glm::ivec2 size,
+                                       SurfacePtr drawn) {
   SDL_Rect rect{0, 0, size.x, size.y};
-  Page* page = fitted ? place(size, rect) : nullptr;
-  if (!page || !upload(*page, rect, *fitted)) {
+  Page* page = drawn ? place(size, rect) : nullptr;
+  if (!page || !upload(*page, rect, *drawn)) {
     std::cerr << "suzul: sprite \"" << name << "\": cannot draw it " << size.x << "x" << size.y
               << ": " << SDL_GetError() << '\n';
     entry.broken = true;
     return nullptr;
   }
-  entry.rasters.push_back({size, page, rect, all_opaque(*fitted)});
+  entry.rasters.push_back({size, page, rect, all_opaque(*drawn)});
   return &entry.rasters.back();
 }
 
@@ -261,14 +279,21 @@ SpriteCache::Page* SpriteCache::place(glm::ivec2 size, SDL_Rect& rect) {
   return open_;
 }
 
+bool SpriteCache::bandable(const Entry& entry) {
+  return entry.box && entry.box->bandable;
+}
+
+double SpriteCache::cost(const std::string& name, glm::vec2 pixels) {
+  const Entry* e = entry(name);
+  const glm::ivec2 size = raster_size(pixels);
+  return e ? e->fixed_seconds + seconds_per_pixel_ * size.x * size.y : 0.0;
+}
+
 bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds) {
   Entry* e = entry(name);
   const glm::ivec2 size = raster_size(pixels);
   if (!e || exact(*e, size)) return true;
-  const bool bandable =
-      e->box && e->box->bandable && size.x * size.y > 2 * kBandPixels &&
-      std::abs(static_cast<float>(size.x) - e->aspect * static_cast<float>(size.y)) <= 1.0f;
-  if (!bandable) {
+  if (!bandable(*e)) {
     rasterise(name, *e, size);
     return true;
   }
@@ -284,47 +309,69 @@ bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds
     if (!making_->surface) return true;
   }
   const Uint64 start = SDL_GetPerformanceCounter();
-  const auto budget =
-      static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+  const auto left = [&] {
+    return seconds - static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+  };
   Making& m = *making_;
-  // At least one band a call, so that every call gets somewhere.
-  for (bool first = true;
-       m.next_row < size.y && (first || SDL_GetPerformanceCounter() - start <= budget);
+  // Bands as tall as the time left allows, at least one a call, so that every call gets on.
+  for (bool first = true; m.next_row < size.y && (first || left() > e->fixed_seconds);
        first = false) {
-    const int rows = std::clamp(kBandPixels / size.x, 8, size.y - m.next_row);
-    if (!draw_band(*e, m, rows)) {
+    const double fit = (left() - e->fixed_seconds) / (seconds_per_pixel_ * size.x);
+    const int take = std::min(std::max(static_cast<int>(std::clamp(fit, 0.0, 1e6)), kFewestRows),
+                              size.y - m.next_row);
+    if (!draw_band(*e, *m.surface, m.next_row, take)) {
       making_.reset();
       rasterise(name, *e, size);
       return true;
     }
-    m.next_row += rows;
+    m.next_row += take;
   }
   if (m.next_row < size.y) return false;
-  SDL_Rect rect{0, 0, size.x, size.y};
-  Page* page = place(size, rect);
-  if (page && upload(*page, rect, *m.surface))
-    e->rasters.push_back({size, page, rect, all_opaque(*m.surface)});
+  SurfacePtr done = std::move(m.surface);
   making_.reset();
+  keep(name, *e, size, std::move(done));
   return true;
 }
 
-// Rows of a raster in the making: the same picture with its viewBox cut to those rows.
-bool SpriteCache::draw_band(const Entry& entry, Making& m, int rows) {
+// Rows of a raster: the picture with its viewBox cut to those rows and stretched over them.
+bool SpriteCache::draw_band(Entry& entry, SDL_Surface& into, int first, int rows) {
   const ViewBox& box = *entry.box;
-  const double per_row = box.h / static_cast<double>(m.size.y);
+  const double per_row = box.h / static_cast<double>(into.h);
   char cut[160];
-  std::snprintf(cut, sizeof cut, "%.17g %.17g %.17g %.17g", box.x, box.y + per_row * m.next_row,
-                box.w, per_row * rows);
+  std::snprintf(cut, sizeof cut, "%.17g %.17g %.17g %.17g", box.x, box.y + per_row * first, box.w,
+                per_row * rows);
+  char sized[96];
+  std::snprintf(sized, sizeof sized, " width=\"%d\" height=\"%d\" preserveAspectRatio=\"none\"",
+                into.w, rows);
   std::string svg = entry.svg;
+  svg.insert(box.root_end, sized);
   svg.replace(box.begin, box.end - box.begin, cut);
+  const Uint64 start = SDL_GetPerformanceCounter();
   SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  const SurfacePtr band = owned(source ? IMG_LoadSizedSVG_RW(source, m.size.x, 0) : nullptr);
+  const SurfacePtr band = owned(source ? IMG_LoadSizedSVG_RW(source, into.w, rows) : nullptr);
   if (source) SDL_RWclose(source);
-  if (!band || band->w != m.size.x || band->h < rows) return false;
+  learn(entry, SDL_GetPerformanceCounter() - start, static_cast<double>(into.w) * rows);
+  if (!band || band->w != into.w || band->h < rows) return false;
   SDL_SetSurfaceBlendMode(band.get(), SDL_BLENDMODE_NONE);
-  SDL_Rect from{0, 0, m.size.x, rows};
-  SDL_Rect to{0, m.next_row, m.size.x, rows};
-  return SDL_BlitSurface(band.get(), &from, m.surface.get(), &to) == 0;
+  SDL_Rect from{0, 0, into.w, rows};
+  SDL_Rect to{0, first, into.w, rows};
+  return SDL_BlitSurface(band.get(), &from, &into, &to) == 0;
+}
+
+// A call's time is the picture's own (reading it) plus its pixels': the larger share learns.
+void SpriteCache::learn(Entry& entry, Uint64 ticks, double pixels) {
+  const double took =
+      static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+  const double by_pixels = seconds_per_pixel_ * pixels;
+  if (entry.fixed_seconds >= by_pixels) {
+    entry.fixed_seconds = std::max(0.0, took - by_pixels);
+    seconds_per_byte_ =
+        0.7 * seconds_per_byte_ + 0.3 * entry.fixed_seconds / static_cast<double>(entry.svg.size());
+  } else {
+    seconds_per_pixel_ =
+        0.7 * seconds_per_pixel_ + 0.3 * std::max(0.0, took - entry.fixed_seconds) / pixels;
+  }
 }
 
 void SpriteCache::end_frame() {
