@@ -11,6 +11,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace eng {
 
@@ -57,6 +58,44 @@ std::optional<ViewBox> view_box(const std::string& svg) {
   return box;
 }
 
+// The number in attribute `name` of a tag, if it is a plain number.
+std::optional<double> attribute(std::string_view tag, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=\"";
+  const std::size_t at = tag.find(key);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string value(tag.substr(at + key.size(), 32));
+  char* stop = nullptr;
+  const double v = std::strtod(value.c_str(), &stop);
+  if (stop == value.c_str() || *stop != '"') return std::nullopt;
+  return v;
+}
+
+// The rows a plain rect, circle or ellipse paints, its stroke included.
+void reach(std::string_view tag, SvgPiece& piece) {
+  if (tag.find('\'') != std::string_view::npos || tag.find(" style=") != std::string_view::npos ||
+      tag.find(" transform=") != std::string_view::npos)
+    return;
+  const auto is = [&](std::string_view name) {
+    return tag.substr(1, name.size()) == name && tag[name.size() + 1] == ' ';
+  };
+  std::optional<double> top, bottom;
+  if (is("rect")) {
+    const auto y = tag.find(" y=\"") == std::string_view::npos ? 0.0 : attribute(tag, "y");
+    const auto h = attribute(tag, "height");
+    if (y && h) top = *y, bottom = *y + *h;
+  } else if (is("circle") || is("ellipse")) {
+    const auto cy = attribute(tag, "cy");
+    const auto r = attribute(tag, is("circle") ? "r" : "ry");
+    if (cy && r) top = *cy - *r, bottom = *cy + *r;
+  }
+  if (!top) return;
+  const double stroke = tag.find(" stroke=") == std::string_view::npos
+                            ? 0.0
+                            : attribute(tag, "stroke-width").value_or(HUGE_VAL);
+  piece.top = *top - stroke;
+  piece.bottom = *bottom + stroke;
+}
+
 bool all_opaque(const SDL_Surface& surface) {
   const std::uint32_t alpha = surface.format->Amask;
   if (alpha == 0) return true;
@@ -70,6 +109,29 @@ bool all_opaque(const SDL_Surface& surface) {
 }
 
 }  // namespace
+
+std::vector<SvgPiece> svg_pieces(const std::string& svg, std::size_t from, std::size_t to) {
+  std::vector<SvgPiece> pieces;
+  int depth = 0;
+  for (std::size_t at = svg.find('<', from); at < to; at = svg.find('<', at)) {
+    const bool comment = svg.compare(at, 4, "<!--") == 0;
+    const std::size_t end = comment ? svg.find("-->", at) : svg.find('>', at);
+    if (end >= to) return {};
+    const std::size_t after = end + (comment ? 3 : 1);
+    if (depth == 0) pieces.push_back({at, after});
+    const bool closing = svg[at + 1] == '/';
+    const bool alone = comment || svg[at + 1] == '?' || svg[at + 1] == '!' || svg[end - 1] == '/';
+    depth += closing ? -1 : alone ? 0 : 1;
+    if (depth < 0) return {};
+    if (depth == 0) {
+      pieces.back().end = after;
+      if (alone && !comment) reach(std::string_view(svg).substr(at, end - at), pieces.back());
+    }
+    at = after;
+  }
+  if (depth != 0) return {};
+  return pieces;
+}
 
 glm::ivec2 raster_size(glm::vec2 pixels) {
   const auto whole = [](float v) {
@@ -166,7 +228,13 @@ bool SpriteCache::load(const std::string& name, Entry& entry) {
   entry.svg = text.str();
   entry.box = view_box(entry.svg);
   entry.fixed_seconds = seconds_per_byte_ * static_cast<double>(entry.svg.size());
-  if (entry.box) entry.aspect = static_cast<float>(entry.box->w / entry.box->h);
+  if (entry.box) {
+    entry.aspect = static_cast<float>(entry.box->w / entry.box->h);
+    entry.body_end = entry.svg.rfind("</svg");
+    if (entry.body_end != std::string::npos && entry.body_end > entry.box->root_end)
+      entry.pieces = svg_pieces(entry.svg, entry.box->root_end + 1, entry.body_end);
+    if (entry.pieces.empty()) entry.box->bandable = false;
+  }
   if (entry.aspect > 0.0f) return true;
   // No declared size: its natural raster tells.
   SDL_RWops* source = SDL_RWFromConstMem(entry.svg.data(), static_cast<int>(entry.svg.size()));
@@ -334,19 +402,32 @@ bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds
   return true;
 }
 
-// Rows of a raster: the picture with its viewBox cut to those rows and stretched over them.
-bool SpriteCache::draw_band(Entry& entry, SDL_Surface& into, int first, int rows) {
+// The picture with its viewBox cut to those rows of a raster `size` large and stretched over
+// them, without the elements that cannot reach them.
+std::string SpriteCache::band_svg(const Entry& entry, glm::ivec2 size, int first, int rows) {
   const ViewBox& box = *entry.box;
-  const double per_row = box.h / static_cast<double>(into.h);
+  const double per_row = box.h / static_cast<double>(size.y);
+  const double top = box.y + per_row * first;
+  const double bottom = top + per_row * rows;
   char cut[160];
-  std::snprintf(cut, sizeof cut, "%.17g %.17g %.17g %.17g", box.x, box.y + per_row * first, box.w,
-                per_row * rows);
+  std::snprintf(cut, sizeof cut, "%.17g %.17g %.17g %.17g", box.x, top, box.w, per_row * rows);
   char sized[96];
-  std::snprintf(sized, sizeof sized, " width=\"%d\" height=\"%d\" preserveAspectRatio=\"none\"",
-                into.w, rows);
-  std::string svg = entry.svg;
-  svg.insert(box.root_end, sized);
+  std::snprintf(sized, sizeof sized, " width=\"%d\" height=\"%d\" preserveAspectRatio=\"none\">",
+                size.x, rows);
+  std::string svg = entry.svg.substr(0, box.root_end);
   svg.replace(box.begin, box.end - box.begin, cut);
+  svg += sized;
+  const double margin = 2 * per_row;  // what anti-aliasing reaches
+  for (const SvgPiece& piece : entry.pieces)
+    if (piece.bottom >= top - margin && piece.top <= bottom + margin)
+      svg.append(entry.svg, piece.begin, piece.end - piece.begin);
+  svg.append(entry.svg, entry.body_end);
+  return svg;
+}
+
+// Rows of a raster, drawn into their place.
+bool SpriteCache::draw_band(Entry& entry, SDL_Surface& into, int first, int rows) {
+  const std::string svg = band_svg(entry, {into.w, into.h}, first, rows);
   const Uint64 start = SDL_GetPerformanceCounter();
   SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   const SurfacePtr band = owned(source ? IMG_LoadSizedSVG_RW(source, into.w, rows) : nullptr);

@@ -2,6 +2,7 @@
 // The game's SVG pictures rasterised at exactly the size they are drawn, so that drawing them is
 // a plain copy, and packed into a few large textures (atlas pages) so that a frame switches
 // textures rarely. A page that has gone unused for a while is let go with every raster on it.
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,16 @@ struct ViewBox {
   std::size_t root_end = 0;  // where the root element's attributes end
   bool bandable = false;     // its root has no width or height of its own: made at any size
 };
+
+// A top-level element of an SVG: where its text lies, and the rows of the viewBox it can paint
+// (all of them when that is not plain from its attributes).
+struct SvgPiece {
+  std::size_t begin = 0, end = 0;
+  double top = -HUGE_VAL, bottom = HUGE_VAL;
+};
+
+// The root's content cut into its top-level elements; empty when it cannot be cut.
+std::vector<SvgPiece> svg_pieces(const std::string& svg, std::size_t from, std::size_t to);
 
 // Where a raster lies: its page and its rectangle there.
 struct Picture {
@@ -75,7 +86,9 @@ class SpriteCache {
     std::optional<ViewBox> box;
     float aspect = 0.0f;  // width / height of the picture as drawn by its author
     std::vector<Raster> rasters;
-    double fixed_seconds = 0;  // of every raster, whatever its size: reading the file
+    double fixed_seconds = 0;      // of every raster, whatever its size: reading the file
+    std::vector<SvgPiece> pieces;  // a band is drawn from those that reach its rows
+    std::size_t body_end = 0;      // where the root's closing tag begins
   };
   // A large raster being made band by band.
   struct Making {
@@ -86,6 +99,7 @@ class SpriteCache {
   };
   static bool bandable(const Entry& entry);
   bool draw_band(Entry& entry, SDL_Surface& into, int first, int rows);
+  static std::string band_svg(const Entry& entry, glm::ivec2 size, int first, int rows);
   void learn(Entry& entry, std::uint64_t ticks, double pixels);
   SurfacePtr covered_and_fitted(const Entry& entry, glm::ivec2 size) const;
   Raster* keep(const std::string& name, Entry& entry, glm::ivec2 size, SurfacePtr drawn);
