@@ -203,6 +203,7 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
   if (++frames_ == 1) return;  // the first frame is for showing something at once
   if (frames_ % kLookAheadEvery == 2) {
     ahead_.clear();
+    labels_ahead_.clear();
     if (camera && camera->height > 0.0f) {
       const float pixels = output.y / camera->height;
       const auto add = [&](const Object& object) {
@@ -220,6 +221,9 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
         ahead_.push_back({image->sprite.name, laid_out});
       if (const Button* button = node.object->find<Button>(); button && button->enabled())
         ahead_.push_back({button->sprite.name, laid_out});
+      if (const Text* text = node.object->find<Text>(); text && text->enabled())
+        labels_ahead_.push_back(
+            {text->text, style_of(*text, hidden_.scale(), node.alpha), laid_out.x});
     }
   }
   // What was drawn from a stand-in comes first.
@@ -228,6 +232,12 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
   const Uint64 start = SDL_GetPerformanceCounter();
   const auto budget =
       static_cast<Uint64>(kLookAheadSeconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+  // A panel's letters are baked (and blurred for their shadow) before it opens.
+  while (!labels_ahead_.empty() && SDL_GetPerformanceCounter() - start <= budget) {
+    const Label& label = labels_ahead_.back();
+    text_.extent(label.text, label.style, label.width);
+    labels_ahead_.pop_back();
+  }
   while (!ahead_.empty()) {
     const Wanted& wanted = ahead_.back();
     if (wanted.sprite.empty() || sprites_.find(wanted.sprite, wanted.pixels)) {
@@ -283,14 +293,19 @@ void Renderer::draw_picture(const std::string& sprite, SDL_Color color, const Ui
     copy(picture, color, placed(laid_out, node.center, node.zoom));
 }
 
-void Renderer::draw_text(const Text& text, const UiNode& node) {
+TextStyle Renderer::style_of(const Text& text, float scale, float alpha) {
   TextStyle style;
-  style.pixel_size = text.font_size * layout_.scale();
+  style.pixel_size = text.font_size * scale;
   style.bold = text.bold;
-  style.color = faded(text.color, node.alpha);
-  if (text.outline) style.outline = faded(*text.outline, node.alpha);
+  style.color = faded(text.color, alpha);
+  if (text.outline) style.outline = faded(*text.outline, alpha);
   style.align = text.align;
-  text_.draw(text.text, style, node.center, node.size / node.zoom, node.zoom);
+  return style;
+}
+
+void Renderer::draw_text(const Text& text, const UiNode& node) {
+  text_.draw(text.text, style_of(text, layout_.scale(), node.alpha), node.center,
+             node.size / node.zoom, node.zoom);
 }
 
 void Renderer::report(const std::string& problem) {

@@ -354,7 +354,9 @@ bool SpriteCache::bandable(const Entry& entry) {
 double SpriteCache::cost(const std::string& name, glm::vec2 pixels) {
   const Entry* e = entry(name);
   const glm::ivec2 size = raster_size(pixels);
-  return e ? e->fixed_seconds + seconds_per_pixel_ * size.x * size.y : 0.0;
+  if (!e) return 0.0;
+  const double painted = bandable(*e) ? covered(*e, size, 0, size.y) : size.x * size.y;
+  return e->fixed_seconds + rate(*e) * painted;
 }
 
 bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds) {
@@ -385,9 +387,7 @@ bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds
   // Bands as tall as the time left allows, at least one a call, so that every call gets on.
   for (bool first = true; m.next_row < size.y && (first || left() > e->fixed_seconds);
        first = false) {
-    const double fit = (left() - e->fixed_seconds) / (seconds_per_pixel_ * size.x);
-    const int take = std::min(std::max(static_cast<int>(std::clamp(fit, 0.0, 1e6)), kFewestRows),
-                              size.y - m.next_row);
+    const int take = band_rows(*e, size, m.next_row, left());
     if (!draw_band(*e, *m.surface, m.next_row, take)) {
       making_.reset();
       rasterise(name, *e, size);
@@ -400,6 +400,34 @@ bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds
   making_.reset();
   keep(name, *e, size, std::move(done));
   return true;
+}
+
+// Pixels painted for rows of a raster, over every element that reaches them: what drawing them
+// costs, as an element is filled row by row over its height.
+double SpriteCache::covered(const Entry& entry, glm::ivec2 size, int first, int rows) {
+  const ViewBox& box = *entry.box;
+  const double per_row = box.h / static_cast<double>(size.y);
+  const double top = box.y + per_row * first;
+  const double bottom = top + per_row * rows;
+  double painted = rows;  // the band's own clearing and copying
+  for (const SvgPiece& piece : entry.pieces)
+    painted += std::max(0.0, std::min(bottom, piece.bottom) - std::max(top, piece.top)) / per_row;
+  return painted * size.x;
+}
+
+// The tallest band from `first` on that fits in `seconds`, at least a few rows.
+int SpriteCache::band_rows(const Entry& entry, glm::ivec2 size, int first, double seconds) const {
+  const int left = size.y - first;
+  const auto fits = [&](int rows) {
+    return entry.fixed_seconds + rate(entry) * covered(entry, size, first, rows) <= seconds;
+  };
+  int low = std::min(kFewestRows, left), high = left;
+  if (entry.seconds_per_pixel <= 0 || fits(high)) return entry.seconds_per_pixel <= 0 ? low : high;
+  while (high - low > 1) {
+    const int middle = (low + high) / 2;
+    (fits(middle) ? low : high) = middle;
+  }
+  return low;
 }
 
 // The picture with its viewBox cut to those rows of a raster `size` large and stretched over
@@ -432,7 +460,7 @@ bool SpriteCache::draw_band(Entry& entry, SDL_Surface& into, int first, int rows
   SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   const SurfacePtr band = owned(source ? IMG_LoadSizedSVG_RW(source, into.w, rows) : nullptr);
   if (source) SDL_RWclose(source);
-  learn(entry, SDL_GetPerformanceCounter() - start, static_cast<double>(into.w) * rows);
+  learn(entry, SDL_GetPerformanceCounter() - start, covered(entry, {into.w, into.h}, first, rows));
   if (!band || band->w != into.w || band->h < rows) return false;
   SDL_SetSurfaceBlendMode(band.get(), SDL_BLENDMODE_NONE);
   SDL_Rect from{0, 0, into.w, rows};
@@ -440,19 +468,27 @@ bool SpriteCache::draw_band(Entry& entry, SDL_Surface& into, int first, int rows
   return SDL_BlitSurface(band.get(), &from, &into, &to) == 0;
 }
 
+double SpriteCache::rate(const Entry& entry) const {
+  return entry.seconds_per_pixel > 0 ? entry.seconds_per_pixel : seconds_per_pixel_;
+}
+
 // A call's time is the picture's own (reading it) plus its pixels': the larger share learns.
+// A picture's rate leans to its slower bands, so that a band seldom outlasts its time.
 void SpriteCache::learn(Entry& entry, Uint64 ticks, double pixels) {
   const double took =
       static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
-  const double by_pixels = seconds_per_pixel_ * pixels;
+  const double by_pixels = rate(entry) * pixels;
   if (entry.fixed_seconds >= by_pixels) {
     entry.fixed_seconds = std::max(0.0, took - by_pixels);
     seconds_per_byte_ =
         0.7 * seconds_per_byte_ + 0.3 * entry.fixed_seconds / static_cast<double>(entry.svg.size());
-  } else {
-    seconds_per_pixel_ =
-        0.7 * seconds_per_pixel_ + 0.3 * std::max(0.0, took - entry.fixed_seconds) / pixels;
+    return;
   }
+  const double measured = std::max(0.0, took - entry.fixed_seconds) / pixels;
+  entry.seconds_per_pixel = entry.seconds_per_pixel > 0
+                                ? std::max(measured, 0.5 * (entry.seconds_per_pixel + measured))
+                                : measured;
+  seconds_per_pixel_ = 0.7 * seconds_per_pixel_ + 0.3 * measured;
 }
 
 void SpriteCache::end_frame() {

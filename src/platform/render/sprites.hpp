@@ -87,6 +87,7 @@ class SpriteCache {
     float aspect = 0.0f;  // width / height of the picture as drawn by its author
     std::vector<Raster> rasters;
     double fixed_seconds = 0;      // of every raster, whatever its size: reading the file
+    double seconds_per_pixel = 0;  // its own rate, once measured
     std::vector<SvgPiece> pieces;  // a band is drawn from those that reach its rows
     std::size_t body_end = 0;      // where the root's closing tag begins
   };
@@ -100,7 +101,10 @@ class SpriteCache {
   static bool bandable(const Entry& entry);
   bool draw_band(Entry& entry, SDL_Surface& into, int first, int rows);
   static std::string band_svg(const Entry& entry, glm::ivec2 size, int first, int rows);
+  static double covered(const Entry& entry, glm::ivec2 size, int first, int rows);
+  int band_rows(const Entry& entry, glm::ivec2 size, int first, double seconds) const;
   void learn(Entry& entry, std::uint64_t ticks, double pixels);
+  double rate(const Entry& entry) const;
   SurfacePtr covered_and_fitted(const Entry& entry, glm::ivec2 size) const;
   Raster* keep(const std::string& name, Entry& entry, glm::ivec2 size, SurfacePtr drawn);
   Raster* exact(Entry& entry, glm::ivec2 size);
@@ -119,7 +123,7 @@ class SpriteCache {
   Page* open_ = nullptr;  // the page new small rasters go to
   std::unique_ptr<Making> making_;
   std::uint64_t frame_ = 0;
-  double seconds_per_pixel_ = 5e-9;  // of rasterising, as measured
+  double seconds_per_pixel_ = 5e-9;  // of rasterising, per pixel each element paints, as measured
   double seconds_per_byte_ = 1e-7;   // of reading a file, as measured
 };
 
