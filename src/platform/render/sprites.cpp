@@ -482,6 +482,7 @@ void SpriteCache::learn(Entry& entry, Uint64 ticks, double pixels) {
     entry.fixed_seconds = std::max(0.0, took - by_pixels);
     seconds_per_byte_ =
         0.7 * seconds_per_byte_ + 0.3 * entry.fixed_seconds / static_cast<double>(entry.svg.size());
+    if (entry.seconds_per_pixel <= 0) entry.seconds_per_pixel = seconds_per_pixel_;  // probed
     return;
   }
   const double measured = std::max(0.0, took - entry.fixed_seconds) / pixels;
