@@ -232,12 +232,6 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
   const Uint64 start = SDL_GetPerformanceCounter();
   const auto budget =
       static_cast<Uint64>(kLookAheadSeconds * static_cast<double>(SDL_GetPerformanceFrequency()));
-  // A panel's letters are baked (and blurred for their shadow) before it opens.
-  while (!labels_ahead_.empty() && SDL_GetPerformanceCounter() - start <= budget) {
-    const Label& label = labels_ahead_.back();
-    text_.extent(label.text, label.style, label.width);
-    labels_ahead_.pop_back();
-  }
   while (!ahead_.empty()) {
     const Wanted& wanted = ahead_.back();
     if (wanted.sprite.empty() || sprites_.find(wanted.sprite, wanted.pixels)) {
@@ -250,6 +244,13 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
         static_cast<double>(budget - spent) / static_cast<double>(SDL_GetPerformanceFrequency());
     if (!sprites_.make(wanted.sprite, wanted.pixels, left)) break;
     ahead_.pop_back();
+  }
+  // A panel's letters are baked (and blurred for their shadow) once its pictures are made.
+  while (ahead_.empty() && !labels_ahead_.empty() &&
+         SDL_GetPerformanceCounter() - start <= budget) {
+    const Label& label = labels_ahead_.back();
+    text_.extent(label.text, label.style, label.width);
+    labels_ahead_.pop_back();
   }
 }
 
