@@ -83,7 +83,12 @@ Picture Renderer::picture(const std::string& sprite, glm::vec2 pixels) {
     return w.pixels == pixels && w.sprite == sprite;
   });
   if (!queued) soon_.push_back({sprite, pixels});
-  return sprites_.stand_in(sprite, pixels);
+  // A draft costs its reading of the file: once the frame's time is spent, none is made.
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const Picture stand_in = sprites_.stand_in(sprite, pixels, spent_ <= budget_);
+  spent_ += static_cast<double>(SDL_GetPerformanceCounter() - start) /
+            static_cast<double>(SDL_GetPerformanceFrequency());
+  return stand_in;
 }
 
 void Renderer::draw(const World& world) {
@@ -226,12 +231,15 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
             {text->text, style_of(*text, hidden_.scale(), node.alpha), laid_out.x});
     }
   }
-  // What was drawn from a stand-in comes first.
-  ahead_.insert(ahead_.end(), soon_.begin(), soon_.end());
-  soon_.clear();
   const Uint64 start = SDL_GetPerformanceCounter();
   const auto budget =
       static_cast<Uint64>(kLookAheadSeconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+  // What was drawn from a stand-in comes first, and what had none yet gets its draft first.
+  for (const Wanted& wanted : soon_)
+    if (SDL_GetPerformanceCounter() - start <= budget)
+      sprites_.stand_in(wanted.sprite, wanted.pixels, true);
+  ahead_.insert(ahead_.end(), soon_.begin(), soon_.end());
+  soon_.clear();
   while (!ahead_.empty()) {
     const Wanted& wanted = ahead_.back();
     if (wanted.sprite.empty() || sprites_.find(wanted.sprite, wanted.pixels)) {

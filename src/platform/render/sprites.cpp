@@ -202,7 +202,7 @@ Picture SpriteCache::find(const std::string& name, glm::vec2 pixels) {
   return raster ? picture(*raster) : Picture{};
 }
 
-Picture SpriteCache::stand_in(const std::string& name, glm::vec2 pixels) {
+Picture SpriteCache::stand_in(const std::string& name, glm::vec2 pixels, bool draft) {
   Entry* e = entry(name);
   if (!e) return {};
   const glm::ivec2 wanted = raster_size(pixels);
@@ -214,9 +214,9 @@ Picture SpriteCache::stand_in(const std::string& name, glm::vec2 pixels) {
     closest->page->used = frame_;
     return picture(*closest);
   }
-  const glm::ivec2 draft = raster_size(glm::vec2(wanted) * kDraft);
-  Raster* raster = exact(*e, draft);
-  if (!raster) raster = rasterise(name, *e, draft);
+  const glm::ivec2 small = raster_size(glm::vec2(wanted) * kDraft);
+  Raster* raster = exact(*e, small);
+  if (!raster && draft) raster = rasterise(name, *e, small);
   return raster ? picture(*raster) : Picture{};
 }
 

@@ -59,8 +59,8 @@ class SpriteCache {
   // That raster if it exists (then it counts as used); empty otherwise.
   Picture find(const std::string& name, glm::vec2 pixels);
   // Something to draw until that raster is made: another size of it, else a draft at an
-  // eighth of the size, made now.
-  Picture stand_in(const std::string& name, glm::vec2 pixels);
+  // eighth of the size, made now if `draft` (else nothing).
+  Picture stand_in(const std::string& name, glm::vec2 pixels, bool draft = true);
   // Works about `seconds` toward that raster (a band of rows at a time, as many as fit, at
   // least one, over several calls); true once it exists or cannot.
   bool make(const std::string& name, glm::vec2 pixels, double seconds);
