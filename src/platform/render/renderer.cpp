@@ -250,7 +250,11 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
     if (spent > budget) break;
     const double left =
         static_cast<double>(budget - spent) / static_cast<double>(SDL_GetPerformanceFrequency());
-    if (!sprites_.make(wanted.sprite, wanted.pixels, left)) break;
+    // Without a frame budget nothing is made in bands: every picture is made whole, as drawn.
+    if (budget_ < 0)
+      sprites_.get(wanted.sprite, wanted.pixels);
+    else if (!sprites_.make(wanted.sprite, wanted.pixels, left))
+      break;
     ahead_.pop_back();
   }
   // A panel's letters are baked (and blurred for their shadow) once its pictures are made.

@@ -367,8 +367,14 @@ bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds
     rasterise(name, *e, size);
     return true;
   }
-  // One raster is made at a time, to its end: another asked for meanwhile waits for it.
-  if (making_ && (making_->name != name || making_->size != size)) {
+  // One raster is made in bands at a time, to its end: another asked for meanwhile waits for
+  // it, unless it can be made whole in the time there is.
+  const bool busy = making_ && (making_->name != name || making_->size != size);
+  if (busy && cost(name, pixels) <= seconds) {
+    rasterise(name, *e, size);
+    return true;
+  }
+  if (busy) {
     const std::string other = making_->name;
     make(other, glm::vec2(making_->size), seconds);
     return false;
@@ -422,12 +428,14 @@ int SpriteCache::band_rows(const Entry& entry, glm::ivec2 size, int first, doubl
     return entry.fixed_seconds + rate(entry) * covered(entry, size, first, rows) <= seconds;
   };
   int low = std::min(kFewestRows, left), high = left;
-  if (entry.seconds_per_pixel <= 0 || fits(high)) return entry.seconds_per_pixel <= 0 ? low : high;
+  if (fits(high)) return high;
+  if (entry.seconds_per_pixel <= 0) return low;  // a probe of its own rate
   while (high - low > 1) {
     const int middle = (low + high) / 2;
     (fits(middle) ? low : high) = middle;
   }
-  return low;
+  // On a fixed grid of rows, so that where a picture's seams fall does not depend on timing.
+  return std::max(low / kFewestRows * kFewestRows, std::min(kFewestRows, left));
 }
 
 // The picture with its viewBox cut to those rows of a raster `size` large and stretched over
