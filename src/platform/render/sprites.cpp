@@ -60,7 +60,8 @@ std::optional<ViewBox> view_box(const std::string& svg) {
 
 // The number in attribute `name` of a tag, if it is a plain number.
 std::optional<double> attribute(std::string_view tag, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=\"";
+  std::string key(1, ' ');
+  key.append(name).append("=\"");
   const std::size_t at = tag.find(key);
   if (at == std::string_view::npos) return std::nullopt;
   const std::string value(tag.substr(at + key.size(), 32));
