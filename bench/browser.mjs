@@ -1,5 +1,6 @@
 // The phone page in Debian's headless chromium, pinned to two cores: start to the first frame,
-// the game's own work a frame on the play field, and the worst frame when the shop opens.
+// the game's own work a frame on the play field, the worst frame while the menu idles (when the
+// look-ahead sharpens its pictures) and the worst frame when the shop opens.
 // Every frame callback is timed by wrapping requestAnimationFrame. Run by hand:
 //   NODE_PATH=~/.cache/suzul-web/node/node_modules node bench/browser.mjs build/web/site [CORES=2,3]
 import { createRequire } from 'node:module';
@@ -65,7 +66,10 @@ await page.goto(url);
 let s = await until(page, (x) => x.scene === 'anamenü' && x.frames > 2);
 figures.first_frame_ms = await page.evaluate(() => window.suzulFirstFrame);
 await page.waitForTimeout(1500);  // a player reads the menu before opening the shop
-const before = (await frameTimes(page)).length;
+const idle = (await frameTimes(page)).slice(1);  // after the first, while the menu idles
+figures.menu_worst_frame_ms = Math.max(...idle);
+figures.menu_frames_over_50_ms = idle.filter((ms) => ms > 50).length;
+const before = idle.length + 1;
 const shop = button(await state(page), 'anamenukontrlo.characterpanelac');
 await page.touchscreen.tap(shop.pageX, shop.pageY);
 await page.waitForTimeout(1500);

@@ -72,22 +72,23 @@ void Renderer::set_raster_budget(double seconds) {
 
 Picture Renderer::picture(const std::string& sprite, glm::vec2 pixels) {
   if (Picture found = sprites_.find(sprite, pixels)) return found;
-  const glm::ivec2 size = raster_size(pixels);
-  const double area = static_cast<double>(size.x) * static_cast<double>(size.y);
-  if (budget_ < 0 || spent_ + area * seconds_per_pixel_ <= budget_) {
+  if (budget_ < 0 || spent_ + sprites_.cost(sprite, pixels) <= budget_) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const Picture made = sprites_.get(sprite, pixels);
-    const double took = static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                        static_cast<double>(SDL_GetPerformanceFrequency());
-    spent_ += took;
-    if (made) seconds_per_pixel_ = 0.7 * seconds_per_pixel_ + 0.3 * took / area;
+    spent_ += static_cast<double>(SDL_GetPerformanceCounter() - start) /
+              static_cast<double>(SDL_GetPerformanceFrequency());
     return made;
   }
   const bool queued = std::any_of(soon_.begin(), soon_.end(), [&](const Wanted& w) {
     return w.pixels == pixels && w.sprite == sprite;
   });
   if (!queued) soon_.push_back({sprite, pixels});
-  return sprites_.stand_in(sprite, pixels);
+  // A draft costs its reading of the file: once the frame's time is spent, none is made.
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const Picture stand_in = sprites_.stand_in(sprite, pixels, spent_ <= budget_);
+  spent_ += static_cast<double>(SDL_GetPerformanceCounter() - start) /
+            static_cast<double>(SDL_GetPerformanceFrequency());
+  return stand_in;
 }
 
 void Renderer::draw(const World& world) {
@@ -207,6 +208,7 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
   if (++frames_ == 1) return;  // the first frame is for showing something at once
   if (frames_ % kLookAheadEvery == 2) {
     ahead_.clear();
+    labels_ahead_.clear();
     if (camera && camera->height > 0.0f) {
       const float pixels = output.y / camera->height;
       const auto add = [&](const Object& object) {
@@ -224,14 +226,20 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
         ahead_.push_back({image->sprite.name, laid_out});
       if (const Button* button = node.object->find<Button>(); button && button->enabled())
         ahead_.push_back({button->sprite.name, laid_out});
+      if (const Text* text = node.object->find<Text>(); text && text->enabled())
+        labels_ahead_.push_back(
+            {text->text, style_of(*text, hidden_.scale(), node.alpha), laid_out.x});
     }
   }
-  // What was drawn from a stand-in comes first.
-  ahead_.insert(ahead_.end(), soon_.begin(), soon_.end());
-  soon_.clear();
   const Uint64 start = SDL_GetPerformanceCounter();
   const auto budget =
       static_cast<Uint64>(kLookAheadSeconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+  // What was drawn from a stand-in comes first, and what had none yet gets its draft first.
+  for (const Wanted& wanted : soon_)
+    if (SDL_GetPerformanceCounter() - start <= budget)
+      sprites_.stand_in(wanted.sprite, wanted.pixels, true);
+  ahead_.insert(ahead_.end(), soon_.begin(), soon_.end());
+  soon_.clear();
   while (!ahead_.empty()) {
     const Wanted& wanted = ahead_.back();
     if (wanted.sprite.empty() || sprites_.find(wanted.sprite, wanted.pixels)) {
@@ -242,8 +250,19 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
     if (spent > budget) break;
     const double left =
         static_cast<double>(budget - spent) / static_cast<double>(SDL_GetPerformanceFrequency());
-    if (!sprites_.make(wanted.sprite, wanted.pixels, left)) break;
+    // Without a frame budget nothing is made in bands: every picture is made whole, as drawn.
+    if (budget_ < 0)
+      sprites_.get(wanted.sprite, wanted.pixels);
+    else if (!sprites_.make(wanted.sprite, wanted.pixels, left))
+      break;
     ahead_.pop_back();
+  }
+  // A panel's letters are baked (and blurred for their shadow) once its pictures are made.
+  while (ahead_.empty() && !labels_ahead_.empty() &&
+         SDL_GetPerformanceCounter() - start <= budget) {
+    const Label& label = labels_ahead_.back();
+    text_.extent(label.text, label.style, label.width);
+    labels_ahead_.pop_back();
   }
 }
 
@@ -287,14 +306,19 @@ void Renderer::draw_picture(const std::string& sprite, SDL_Color color, const Ui
     copy(picture, color, placed(laid_out, node.center, node.zoom));
 }
 
-void Renderer::draw_text(const Text& text, const UiNode& node) {
+TextStyle Renderer::style_of(const Text& text, float scale, float alpha) {
   TextStyle style;
-  style.pixel_size = text.font_size * layout_.scale();
+  style.pixel_size = text.font_size * scale;
   style.bold = text.bold;
-  style.color = faded(text.color, node.alpha);
-  if (text.outline) style.outline = faded(*text.outline, node.alpha);
+  style.color = faded(text.color, alpha);
+  if (text.outline) style.outline = faded(*text.outline, alpha);
   style.align = text.align;
-  text_.draw(text.text, style, node.center, node.size / node.zoom, node.zoom);
+  return style;
+}
+
+void Renderer::draw_text(const Text& text, const UiNode& node) {
+  text_.draw(text.text, style_of(text, layout_.scale(), node.alpha), node.center,
+             node.size / node.zoom, node.zoom);
 }
 
 void Renderer::report(const std::string& problem) {

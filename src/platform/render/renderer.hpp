@@ -65,9 +65,11 @@ class Renderer {
   void draw_image(const Image& image, const UiNode& node);
   void draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node);
   void draw_text(const Text& text, const UiNode& node);
+  static TextStyle style_of(const Text& text, float scale, float alpha);
 
-  // Pictures of hidden objects, templates and panels, at the sizes they would be drawn: kept,
-  // and rasterised a few at a time after the frame, so showing them later costs no frame.
+  // Pictures of hidden objects, templates and panels, at the sizes they would be drawn, and the
+  // letters of hidden texts: kept, and made a few at a time after the frame, so showing them
+  // later costs no frame.
   void look_ahead(const World& world, const Camera* camera, glm::vec2 output);
   // Says a problem with the scene's data on stderr, once, rather than every frame.
   void report(const std::string& problem);
@@ -83,9 +85,14 @@ class Renderer {
   };
   std::vector<Wanted> ahead_;
   std::vector<Wanted> soon_;  // drawn from a stand-in this frame
+  struct Label {
+    std::string text;
+    TextStyle style;
+    float width;
+  };
+  std::vector<Label> labels_ahead_;
   double budget_ = -1;
   double spent_ = 0;
-  double seconds_per_pixel_ = 5e-9;  // of rasterising, as measured
   UiLayout hidden_;
   std::uint64_t frames_ = 0;
   std::unordered_set<std::string> reported_;

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace eng {
 
@@ -23,10 +24,10 @@ constexpr int kBorder =
     1;  // clear pixels around a raster on a shared page: no bleeding when scaled
 constexpr std::uint64_t kUnusedFrames = 600;
 constexpr std::uint64_t kSweepEvery = 60;
-constexpr float kDraft = 0.125f;        // a stand-in's size: a sixty-fourth of the pixels
-constexpr int kBandPixels = 64 * 1024;  // large rasters are made this much at a time
+constexpr float kDraft = 0.125f;  // a stand-in's size: a sixty-fourth of the pixels
+constexpr int kFewestRows = 8;    // a band is at least this tall, so that every call gets on
 
-using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+using SurfacePtr = SpriteCache::SurfacePtr;
 
 SurfacePtr owned(SDL_Surface* surface) {
   return {surface, SDL_FreeSurface};
@@ -48,12 +49,52 @@ std::optional<ViewBox> view_box(const std::string& svg) {
     cursor = stop;
   }
   box.end = svg.find('"', box.begin);
+  box.root_end = head_end;
   // A root with its own width or height maps the box onto those: not cut into bands.
   const std::string root = svg.substr(head, head_end - head);
   box.bandable =
       root.find(" width=") == std::string::npos && root.find(" height=") == std::string::npos;
   if (!(box.w > 0 && box.h > 0) || box.end == std::string::npos) return std::nullopt;
   return box;
+}
+
+// The number in attribute `name` of a tag, if it is a plain number.
+std::optional<double> attribute(std::string_view tag, std::string_view name) {
+  std::string key(1, ' ');
+  key.append(name).append("=\"");
+  const std::size_t at = tag.find(key);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string value(tag.substr(at + key.size(), 32));
+  char* stop = nullptr;
+  const double v = std::strtod(value.c_str(), &stop);
+  if (stop == value.c_str() || *stop != '"') return std::nullopt;
+  return v;
+}
+
+// The rows a plain rect, circle or ellipse paints, its stroke included.
+void reach(std::string_view tag, SvgPiece& piece) {
+  if (tag.find('\'') != std::string_view::npos || tag.find(" style=") != std::string_view::npos ||
+      tag.find(" transform=") != std::string_view::npos)
+    return;
+  const auto is = [&](std::string_view name) {
+    return tag.substr(1, name.size()) == name && tag[name.size() + 1] == ' ';
+  };
+  std::optional<double> top, bottom;
+  if (is("rect")) {
+    const auto y = tag.find(" y=\"") == std::string_view::npos ? 0.0 : attribute(tag, "y");
+    const auto h = attribute(tag, "height");
+    if (y && h) top = *y, bottom = *y + *h;
+  } else if (is("circle") || is("ellipse")) {
+    const auto cy = attribute(tag, "cy");
+    const auto r = attribute(tag, is("circle") ? "r" : "ry");
+    if (cy && r) top = *cy - *r, bottom = *cy + *r;
+  }
+  if (!top) return;
+  const double stroke = tag.find(" stroke=") == std::string_view::npos
+                            ? 0.0
+                            : attribute(tag, "stroke-width").value_or(HUGE_VAL);
+  piece.top = *top - stroke;
+  piece.bottom = *bottom + stroke;
 }
 
 bool all_opaque(const SDL_Surface& surface) {
@@ -69,6 +110,29 @@ bool all_opaque(const SDL_Surface& surface) {
 }
 
 }  // namespace
+
+std::vector<SvgPiece> svg_pieces(const std::string& svg, std::size_t from, std::size_t to) {
+  std::vector<SvgPiece> pieces;
+  int depth = 0;
+  for (std::size_t at = svg.find('<', from); at < to; at = svg.find('<', at)) {
+    const bool comment = svg.compare(at, 4, "<!--") == 0;
+    const std::size_t end = comment ? svg.find("-->", at) : svg.find('>', at);
+    if (end >= to) return {};
+    const std::size_t after = end + (comment ? 3 : 1);
+    if (depth == 0) pieces.push_back({at, after});
+    const bool closing = svg[at + 1] == '/';
+    const bool alone = comment || svg[at + 1] == '?' || svg[at + 1] == '!' || svg[end - 1] == '/';
+    depth += closing ? -1 : alone ? 0 : 1;
+    if (depth < 0) return {};
+    if (depth == 0) {
+      pieces.back().end = after;
+      if (alone && !comment) reach(std::string_view(svg).substr(at, end - at), pieces.back());
+    }
+    at = after;
+  }
+  if (depth != 0) return {};
+  return pieces;
+}
 
 glm::ivec2 raster_size(glm::vec2 pixels) {
   const auto whole = [](float v) {
@@ -139,7 +203,7 @@ Picture SpriteCache::find(const std::string& name, glm::vec2 pixels) {
   return raster ? picture(*raster) : Picture{};
 }
 
-Picture SpriteCache::stand_in(const std::string& name, glm::vec2 pixels) {
+Picture SpriteCache::stand_in(const std::string& name, glm::vec2 pixels, bool draft) {
   Entry* e = entry(name);
   if (!e) return {};
   const glm::ivec2 wanted = raster_size(pixels);
@@ -151,9 +215,9 @@ Picture SpriteCache::stand_in(const std::string& name, glm::vec2 pixels) {
     closest->page->used = frame_;
     return picture(*closest);
   }
-  const glm::ivec2 draft = raster_size(glm::vec2(wanted) * kDraft);
-  Raster* raster = exact(*e, draft);
-  if (!raster) raster = rasterise(name, *e, draft);
+  const glm::ivec2 small = raster_size(glm::vec2(wanted) * kDraft);
+  Raster* raster = exact(*e, small);
+  if (!raster && draft) raster = rasterise(name, *e, small);
   return raster ? picture(*raster) : Picture{};
 }
 
@@ -164,7 +228,14 @@ bool SpriteCache::load(const std::string& name, Entry& entry) {
   text << in.rdbuf();
   entry.svg = text.str();
   entry.box = view_box(entry.svg);
-  if (entry.box) entry.aspect = static_cast<float>(entry.box->w / entry.box->h);
+  entry.fixed_seconds = seconds_per_byte_ * static_cast<double>(entry.svg.size());
+  if (entry.box) {
+    entry.aspect = static_cast<float>(entry.box->w / entry.box->h);
+    entry.body_end = entry.svg.rfind("</svg");
+    if (entry.body_end != std::string::npos && entry.body_end > entry.box->root_end)
+      entry.pieces = svg_pieces(entry.svg, entry.box->root_end + 1, entry.body_end);
+    if (entry.pieces.empty()) entry.box->bandable = false;
+  }
   if (entry.aspect > 0.0f) return true;
   // No declared size: its natural raster tells.
   SDL_RWops* source = SDL_RWFromConstMem(entry.svg.data(), static_cast<int>(entry.svg.size()));
@@ -180,7 +251,18 @@ bool SpriteCache::load(const std::string& name, Entry& entry) {
 
 SpriteCache::Raster* SpriteCache::rasterise(const std::string& name, Entry& entry,
                                             glm::ivec2 size) {
-  // Rasterised to cover the size with the picture's own proportions, then fitted exactly.
+  SurfacePtr drawn = owned(nullptr);
+  if (bandable(entry)) {
+    drawn = owned(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, format_));
+    if (drawn && !draw_band(entry, *drawn, 0, size.y)) drawn.reset();
+  } else {
+    drawn = covered_and_fitted(entry, size);
+  }
+  return keep(name, entry, size, std::move(drawn));
+}
+
+// Rasterised to cover the size with the picture's own proportions, then fitted exactly.
+SurfacePtr SpriteCache::covered_and_fitted(const Entry& entry, glm::ivec2 size) const {
   const bool by_width = static_cast<float>(size.x) >= entry.aspect * static_cast<float>(size.y);
   SDL_RWops* source = SDL_RWFromConstMem(entry.svg.data(), static_cast<int>(entry.svg.size()));
   SurfacePtr drawn = owned(
@@ -202,15 +284,20 @@ SpriteCache::Raster* SpriteCache::rasterise(const std::string& name, Entry& entr
     else
       fitted.reset();
   }
+  return fitted;
+}
+
+SpriteCache::Raster* SpriteCache::keep(const std::string& name, Entry& entry, glm::ivec2 size,
+                                       SurfacePtr drawn) {
   SDL_Rect rect{0, 0, size.x, size.y};
-  Page* page = fitted ? place(size, rect) : nullptr;
-  if (!page || !upload(*page, rect, *fitted)) {
+  Page* page = drawn ? place(size, rect) : nullptr;
+  if (!page || !upload(*page, rect, *drawn)) {
     std::cerr << "suzul: sprite \"" << name << "\": cannot draw it " << size.x << "x" << size.y
               << ": " << SDL_GetError() << '\n';
     entry.broken = true;
     return nullptr;
   }
-  entry.rasters.push_back({size, page, rect, all_opaque(*fitted)});
+  entry.rasters.push_back({size, page, rect, all_opaque(*drawn)});
   return &entry.rasters.back();
 }
 
@@ -261,19 +348,34 @@ SpriteCache::Page* SpriteCache::place(glm::ivec2 size, SDL_Rect& rect) {
   return open_;
 }
 
+bool SpriteCache::bandable(const Entry& entry) {
+  return entry.box && entry.box->bandable;
+}
+
+double SpriteCache::cost(const std::string& name, glm::vec2 pixels) {
+  const Entry* e = entry(name);
+  const glm::ivec2 size = raster_size(pixels);
+  if (!e) return 0.0;
+  const double painted = bandable(*e) ? covered(*e, size, 0, size.y) : size.x * size.y;
+  return e->fixed_seconds + rate(*e) * painted;
+}
+
 bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds) {
   Entry* e = entry(name);
   const glm::ivec2 size = raster_size(pixels);
   if (!e || exact(*e, size)) return true;
-  const bool bandable =
-      e->box && e->box->bandable && size.x * size.y > 2 * kBandPixels &&
-      std::abs(static_cast<float>(size.x) - e->aspect * static_cast<float>(size.y)) <= 1.0f;
-  if (!bandable) {
+  if (!bandable(*e)) {
     rasterise(name, *e, size);
     return true;
   }
-  // One raster is made at a time, to its end: another asked for meanwhile waits for it.
-  if (making_ && (making_->name != name || making_->size != size)) {
+  // One raster is made in bands at a time, to its end: another asked for meanwhile waits for
+  // it, unless it can be made whole in the time there is.
+  const bool busy = making_ && (making_->name != name || making_->size != size);
+  if (busy && cost(name, pixels) <= seconds) {
+    rasterise(name, *e, size);
+    return true;
+  }
+  if (busy) {
     const std::string other = making_->name;
     make(other, glm::vec2(making_->size), seconds);
     return false;
@@ -284,47 +386,119 @@ bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds
     if (!making_->surface) return true;
   }
   const Uint64 start = SDL_GetPerformanceCounter();
-  const auto budget =
-      static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+  const auto left = [&] {
+    return seconds - static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+  };
   Making& m = *making_;
-  // At least one band a call, so that every call gets somewhere.
-  for (bool first = true;
-       m.next_row < size.y && (first || SDL_GetPerformanceCounter() - start <= budget);
+  // Bands as tall as the time left allows, at least one a call, so that every call gets on.
+  for (bool first = true; m.next_row < size.y && (first || left() > e->fixed_seconds);
        first = false) {
-    const int rows = std::clamp(kBandPixels / size.x, 8, size.y - m.next_row);
-    if (!draw_band(*e, m, rows)) {
+    const int take = band_rows(*e, size, m.next_row, left());
+    if (!draw_band(*e, *m.surface, m.next_row, take)) {
       making_.reset();
       rasterise(name, *e, size);
       return true;
     }
-    m.next_row += rows;
+    m.next_row += take;
   }
   if (m.next_row < size.y) return false;
-  SDL_Rect rect{0, 0, size.x, size.y};
-  Page* page = place(size, rect);
-  if (page && upload(*page, rect, *m.surface))
-    e->rasters.push_back({size, page, rect, all_opaque(*m.surface)});
+  SurfacePtr done = std::move(m.surface);
   making_.reset();
+  keep(name, *e, size, std::move(done));
   return true;
 }
 
-// Rows of a raster in the making: the same picture with its viewBox cut to those rows.
-bool SpriteCache::draw_band(const Entry& entry, Making& m, int rows) {
+// Pixels painted for rows of a raster, over every element that reaches them: what drawing them
+// costs, as an element is filled row by row over its height.
+double SpriteCache::covered(const Entry& entry, glm::ivec2 size, int first, int rows) {
   const ViewBox& box = *entry.box;
-  const double per_row = box.h / static_cast<double>(m.size.y);
+  const double per_row = box.h / static_cast<double>(size.y);
+  const double top = box.y + per_row * first;
+  const double bottom = top + per_row * rows;
+  double painted = rows;  // the band's own clearing and copying
+  for (const SvgPiece& piece : entry.pieces)
+    painted += std::max(0.0, std::min(bottom, piece.bottom) - std::max(top, piece.top)) / per_row;
+  return painted * size.x;
+}
+
+// The tallest band from `first` on that fits in `seconds`, at least a few rows.
+int SpriteCache::band_rows(const Entry& entry, glm::ivec2 size, int first, double seconds) const {
+  const int left = size.y - first;
+  const auto fits = [&](int rows) {
+    return entry.fixed_seconds + rate(entry) * covered(entry, size, first, rows) <= seconds;
+  };
+  int low = std::min(kFewestRows, left), high = left;
+  if (fits(high)) return high;
+  if (entry.seconds_per_pixel <= 0) return low;  // a probe of its own rate
+  while (high - low > 1) {
+    const int middle = (low + high) / 2;
+    (fits(middle) ? low : high) = middle;
+  }
+  // On a fixed grid of rows, so that where a picture's seams fall does not depend on timing.
+  return std::max(low / kFewestRows * kFewestRows, std::min(kFewestRows, left));
+}
+
+// The picture with its viewBox cut to those rows of a raster `size` large and stretched over
+// them, without the elements that cannot reach them.
+std::string SpriteCache::band_svg(const Entry& entry, glm::ivec2 size, int first, int rows) {
+  const ViewBox& box = *entry.box;
+  const double per_row = box.h / static_cast<double>(size.y);
+  const double top = box.y + per_row * first;
+  const double bottom = top + per_row * rows;
   char cut[160];
-  std::snprintf(cut, sizeof cut, "%.17g %.17g %.17g %.17g", box.x, box.y + per_row * m.next_row,
-                box.w, per_row * rows);
-  std::string svg = entry.svg;
+  std::snprintf(cut, sizeof cut, "%.17g %.17g %.17g %.17g", box.x, top, box.w, per_row * rows);
+  char sized[96];
+  std::snprintf(sized, sizeof sized, " width=\"%d\" height=\"%d\" preserveAspectRatio=\"none\">",
+                size.x, rows);
+  std::string svg = entry.svg.substr(0, box.root_end);
   svg.replace(box.begin, box.end - box.begin, cut);
+  svg += sized;
+  const double margin = 2 * per_row;  // what anti-aliasing reaches
+  for (const SvgPiece& piece : entry.pieces)
+    if (piece.bottom >= top - margin && piece.top <= bottom + margin)
+      svg.append(entry.svg, piece.begin, piece.end - piece.begin);
+  svg.append(entry.svg, entry.body_end);
+  return svg;
+}
+
+// Rows of a raster, drawn into their place.
+bool SpriteCache::draw_band(Entry& entry, SDL_Surface& into, int first, int rows) {
+  const std::string svg = band_svg(entry, {into.w, into.h}, first, rows);
+  const Uint64 start = SDL_GetPerformanceCounter();
   SDL_RWops* source = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  const SurfacePtr band = owned(source ? IMG_LoadSizedSVG_RW(source, m.size.x, 0) : nullptr);
+  const SurfacePtr band = owned(source ? IMG_LoadSizedSVG_RW(source, into.w, rows) : nullptr);
   if (source) SDL_RWclose(source);
-  if (!band || band->w != m.size.x || band->h < rows) return false;
+  learn(entry, SDL_GetPerformanceCounter() - start, covered(entry, {into.w, into.h}, first, rows));
+  if (!band || band->w != into.w || band->h < rows) return false;
   SDL_SetSurfaceBlendMode(band.get(), SDL_BLENDMODE_NONE);
-  SDL_Rect from{0, 0, m.size.x, rows};
-  SDL_Rect to{0, m.next_row, m.size.x, rows};
-  return SDL_BlitSurface(band.get(), &from, m.surface.get(), &to) == 0;
+  SDL_Rect from{0, 0, into.w, rows};
+  SDL_Rect to{0, first, into.w, rows};
+  return SDL_BlitSurface(band.get(), &from, &into, &to) == 0;
+}
+
+double SpriteCache::rate(const Entry& entry) const {
+  return entry.seconds_per_pixel > 0 ? entry.seconds_per_pixel : seconds_per_pixel_;
+}
+
+// A call's time is the picture's own (reading it) plus its pixels': the larger share learns.
+// A picture's rate leans to its slower bands, so that a band seldom outlasts its time.
+void SpriteCache::learn(Entry& entry, Uint64 ticks, double pixels) {
+  const double took =
+      static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+  const double by_pixels = rate(entry) * pixels;
+  if (entry.fixed_seconds >= by_pixels) {
+    entry.fixed_seconds = std::max(0.0, took - by_pixels);
+    seconds_per_byte_ =
+        0.7 * seconds_per_byte_ + 0.3 * entry.fixed_seconds / static_cast<double>(entry.svg.size());
+    if (entry.seconds_per_pixel <= 0) entry.seconds_per_pixel = seconds_per_pixel_;  // probed
+    return;
+  }
+  const double measured = std::max(0.0, took - entry.fixed_seconds) / pixels;
+  entry.seconds_per_pixel = entry.seconds_per_pixel > 0
+                                ? std::max(measured, 0.5 * (entry.seconds_per_pixel + measured))
+                                : measured;
+  seconds_per_pixel_ = 0.7 * seconds_per_pixel_ + 0.3 * measured;
 }
 
 void SpriteCache::end_frame() {

@@ -2,6 +2,7 @@
 // The game's SVG pictures rasterised at exactly the size they are drawn, so that drawing them is
 // a plain copy, and packed into a few large textures (atlas pages) so that a frame switches
 // textures rarely. A page that has gone unused for a while is let go with every raster on it.
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -23,8 +24,19 @@ namespace eng {
 struct ViewBox {
   double x = 0, y = 0, w = 0, h = 0;
   std::size_t begin = 0, end = 0;
-  bool bandable = false;  // its root has no width or height of its own
+  std::size_t root_end = 0;  // where the root element's attributes end
+  bool bandable = false;     // its root has no width or height of its own: made at any size
 };
+
+// A top-level element of an SVG: where its text lies, and the rows of the viewBox it can paint
+// (all of them when that is not plain from its attributes).
+struct SvgPiece {
+  std::size_t begin = 0, end = 0;
+  double top = -HUGE_VAL, bottom = HUGE_VAL;
+};
+
+// The root's content cut into its top-level elements; empty when it cannot be cut.
+std::vector<SvgPiece> svg_pieces(const std::string& svg, std::size_t from, std::size_t to);
 
 // Where a raster lies: its page and its rectangle there.
 struct Picture {
@@ -47,14 +59,18 @@ class SpriteCache {
   // That raster if it exists (then it counts as used); empty otherwise.
   Picture find(const std::string& name, glm::vec2 pixels);
   // Something to draw until that raster is made: another size of it, else a draft at an
-  // eighth of the size, made now.
-  Picture stand_in(const std::string& name, glm::vec2 pixels);
-  // Works about `seconds` toward that raster (a large one is made a band of rows at a time,
-  // over several calls); true once it exists or cannot.
+  // eighth of the size, made now if `draft` (else nothing).
+  Picture stand_in(const std::string& name, glm::vec2 pixels, bool draft = true);
+  // Works about `seconds` toward that raster (a band of rows at a time, as many as fit, at
+  // least one, over several calls); true once it exists or cannot.
   bool make(const std::string& name, glm::vec2 pixels, double seconds);
+  // About how long making that raster whole takes, from what earlier ones took.
+  double cost(const std::string& name, glm::vec2 pixels);
   // Lets go of pages unused for many frames (a resized window leaves old sizes behind).
   void end_frame();
   std::size_t pages() const { return pages_.size(); }
+
+  using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
 
  private:
   struct Page;
@@ -70,15 +86,27 @@ class SpriteCache {
     std::optional<ViewBox> box;
     float aspect = 0.0f;  // width / height of the picture as drawn by its author
     std::vector<Raster> rasters;
+    double fixed_seconds = 0;      // of every raster, whatever its size: reading the file
+    double seconds_per_pixel = 0;  // its own rate, once measured
+    std::vector<SvgPiece> pieces;  // a band is drawn from those that reach its rows
+    std::size_t body_end = 0;      // where the root's closing tag begins
   };
   // A large raster being made band by band.
   struct Making {
     std::string name;
     glm::ivec2 size;
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface;
+    SurfacePtr surface;
     int next_row;
   };
-  bool draw_band(const Entry& entry, Making& making, int rows);
+  static bool bandable(const Entry& entry);
+  bool draw_band(Entry& entry, SDL_Surface& into, int first, int rows);
+  static std::string band_svg(const Entry& entry, glm::ivec2 size, int first, int rows);
+  static double covered(const Entry& entry, glm::ivec2 size, int first, int rows);
+  int band_rows(const Entry& entry, glm::ivec2 size, int first, double seconds) const;
+  void learn(Entry& entry, std::uint64_t ticks, double pixels);
+  double rate(const Entry& entry) const;
+  SurfacePtr covered_and_fitted(const Entry& entry, glm::ivec2 size) const;
+  Raster* keep(const std::string& name, Entry& entry, glm::ivec2 size, SurfacePtr drawn);
   Raster* exact(Entry& entry, glm::ivec2 size);
   Entry* entry(const std::string& name);
   bool load(const std::string& name, Entry& entry);
@@ -95,6 +123,8 @@ class SpriteCache {
   Page* open_ = nullptr;  // the page new small rasters go to
   std::unique_ptr<Making> making_;
   std::uint64_t frame_ = 0;
+  double seconds_per_pixel_ = 5e-9;  // of rasterising, per pixel each element paints, as measured
+  double seconds_per_byte_ = 1e-7;   // of reading a file, as measured
 };
 
 // Whole output pixels for a picture drawn `pixels` large: at least one, at most the largest.
