@@ -64,11 +64,20 @@ void blur_rows(const unsigned char* from, unsigned char* to, int width, int heig
   for (int y = 0; y < height; ++y, from += width, to += width) {
     int sum = 0;
     for (int i = 0; i < radius && i < width; ++i) sum += from[i];
-    for (int i = 0; i < width; ++i) {
+    // Where the window is whole the step needs no tests: that is most of a row.
+    const int whole_from = radius + 1, whole_to = width - radius;
+    int i = 0;
+    const auto step = [&] {
       if (i + radius < width) sum += from[i + radius];
       if (i - radius - 1 >= 0) sum -= from[i - radius - 1];
       to[i] = divide(sum);
+    };
+    for (; i < std::min(whole_from, width); ++i) step();
+    for (; i < whole_to; ++i) {
+      sum += from[i + radius] - from[i - radius - 1];
+      to[i] = divide(sum);
     }
+    for (; i < width; ++i) step();
   }
 }
 
