@@ -33,6 +33,8 @@ constexpr std::uint64_t kLabelSweepEvery = 10;
 constexpr float kShadowBlur = 0.05f;
 constexpr float kShadowDrop = 0.05f;
 constexpr float kShadowOpacity = 0.6f;
+// The blur's running sums of a column fit 16 bits, and its division is exact, at every size.
+static_assert(2.0f * (kShadowBlur * kLargestBake + 1.0f) + 1.0f < 256.0f);
 
 // Decodes one UTF-8 sequence at `i` and steps past it; a broken one reads as U+FFFD.
 char32_t next_codepoint(std::string_view s, std::size_t& i) {
@@ -84,17 +86,19 @@ void blur_rows(const unsigned char* from, unsigned char* to, int width, int heig
 // The same down each column, a row at a time with a running sum per column, so that memory
 // is read in order.
 void blur_columns(const unsigned char* from, unsigned char* to, int width, int height, int radius,
-                  std::vector<int>& sums) {
+                  std::vector<std::uint16_t>& sums) {
   const Divide divide(2 * radius + 1);
-  const auto row = [&](int y) { return from + static_cast<std::ptrdiff_t>(y) * width; };
+  const auto add = [&](int y, int sign) {
+    const unsigned char* row = from + static_cast<std::ptrdiff_t>(y) * width;
+    for (int x = 0; x < width; ++x)
+      sums[static_cast<std::size_t>(x)] =
+          static_cast<std::uint16_t>(sums[static_cast<std::size_t>(x)] + sign * row[x]);
+  };
   sums.assign(static_cast<std::size_t>(width), 0);
-  for (int i = 0; i < radius && i < height; ++i)
-    for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(x)] += row(i)[x];
+  for (int i = 0; i < radius && i < height; ++i) add(i, 1);
   for (int y = 0; y < height; ++y, to += width) {
-    if (y + radius < height)
-      for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(x)] += row(y + radius)[x];
-    if (y - radius - 1 >= 0)
-      for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(x)] -= row(y - radius - 1)[x];
+    if (y + radius < height) add(y + radius, 1);
+    if (y - radius - 1 >= 0) add(y - radius - 1, -1);
     for (int x = 0; x < width; ++x) to[x] = divide(sums[static_cast<std::size_t>(x)]);
   }
 }
@@ -102,7 +106,7 @@ void blur_columns(const unsigned char* from, unsigned char* to, int width, int h
 // Two box blurs each way come close to a gaussian.
 void blur(std::vector<unsigned char>& pixels, int width, int height, int radius) {
   thread_local std::vector<unsigned char> scratch;
-  thread_local std::vector<int> sums;
+  thread_local std::vector<std::uint16_t> sums;
   scratch.resize(pixels.size());
   for (int pass = 0; pass < 2; ++pass) {
     blur_rows(pixels.data(), scratch.data(), width, height, radius);
