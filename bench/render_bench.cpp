@@ -18,6 +18,7 @@
 #include "platform/ads/simulated.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
+#include "platform/render/font.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/system/events.hpp"
 #include "platform/ui/widgets.hpp"
@@ -249,5 +250,43 @@ BENCHMARK(RenderStartToFirstFrame)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
+
+// The menu's and the shop's labels composed by a fresh painter, as at start-up: the title, the
+// captions with their shadows, an outlined one, and the shop's prices and buttons.
+void RenderLabels(benchmark::State& state) {
+  Output output(1080, 1920);
+  struct Case {
+    const char* text;
+    float size;
+    bool outline;
+  };
+  static constexpr Case kLabels[] = {
+      {"Süzül", 240, false},
+      {"Tap to glide, dodge the shots", 54, true},
+      {"Best", 54, false},
+      {"0", 60, false},
+      {"Play", 104, false},
+      {"Characters", 78, false},
+      {"Shop", 84, false},
+      {"Buy", 48, false},
+      {"Select", 48, false},
+      {"Selected", 40, false},
+      {"Not enough coins", 42, false},
+      {"300", 54, false},
+      {"1500", 54, false},
+      {"2200", 54, false},
+  };
+  for (auto _ : state) {
+    eng::TextPainter painter(output.target.get());
+    for (const Case& c : kLabels) {
+      eng::TextStyle style;
+      style.pixel_size = c.size;
+      if (c.outline) style.outline = {29, 79, 122, 255};
+      painter.draw(c.text, style, {540, 960}, {1000, 400});
+    }
+  }
+  copies = Copies{};
+}
+BENCHMARK(RenderLabels)->Unit(benchmark::kMillisecond);
 
 }  // namespace

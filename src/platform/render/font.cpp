@@ -33,6 +33,8 @@ constexpr std::uint64_t kLabelSweepEvery = 10;
 constexpr float kShadowBlur = 0.05f;
 constexpr float kShadowDrop = 0.05f;
 constexpr float kShadowOpacity = 0.6f;
+// The blur's running sums of a column fit 16 bits, and its division is exact, at every size.
+static_assert(2.0f * (kShadowBlur * kLargestBake + 1.0f) + 1.0f < 256.0f);
 
 // Decodes one UTF-8 sequence at `i` and steps past it; a broken one reads as U+FFFD.
 char32_t next_codepoint(std::string_view s, std::size_t& i) {
@@ -48,25 +50,67 @@ char32_t next_codepoint(std::string_view s, std::size_t& i) {
   return c;
 }
 
-// One pass of a box blur along a row or a column; outside the bitmap counts as empty.
-void blur_line(const unsigned char* from, unsigned char* to, int length, int stride, int radius) {
-  int sum = 0;
-  for (int i = 0; i < radius && i < length; ++i) sum += from[i * stride];
-  for (int i = 0; i < length; ++i) {
-    if (i + radius < length) sum += from[(i + radius) * stride];
-    if (i - radius - 1 >= 0) sum -= from[(i - radius - 1) * stride];
-    to[i * stride] = static_cast<unsigned char>(sum / (2 * radius + 1));
+// Division by 2r + 1 as a multiply and a shift: exact for every sum a blur of bytes makes
+// while 2r + 1 stays under 256.
+struct Divide {
+  explicit Divide(int by) : by_(static_cast<std::uint32_t>(((1u << 24) + by - 1) / by)) {}
+  unsigned char operator()(int sum) const {
+    return static_cast<unsigned char>((static_cast<std::uint32_t>(sum) * by_) >> 24);
+  }
+  std::uint32_t by_;
+};
+
+// One pass of a box blur along each row; outside the bitmap counts as empty.
+void blur_rows(const unsigned char* from, unsigned char* to, int width, int height, int radius) {
+  const Divide divide(2 * radius + 1);
+  for (int y = 0; y < height; ++y, from += width, to += width) {
+    int sum = 0;
+    for (int i = 0; i < radius && i < width; ++i) sum += from[i];
+    // Where the window is whole the step needs no tests: that is most of a row.
+    const int whole_from = radius + 1, whole_to = width - radius;
+    int i = 0;
+    const auto step = [&] {
+      if (i + radius < width) sum += from[i + radius];
+      if (i - radius - 1 >= 0) sum -= from[i - radius - 1];
+      to[i] = divide(sum);
+    };
+    for (; i < std::min(whole_from, width); ++i) step();
+    for (; i < whole_to; ++i) {
+      sum += from[i + radius] - from[i - radius - 1];
+      to[i] = divide(sum);
+    }
+    for (; i < width; ++i) step();
+  }
+}
+
+// The same down each column, a row at a time with a running sum per column, so that memory
+// is read in order.
+void blur_columns(const unsigned char* from, unsigned char* to, int width, int height, int radius,
+                  std::vector<std::uint16_t>& sums) {
+  const Divide divide(2 * radius + 1);
+  const auto add = [&](int y, int sign) {
+    const unsigned char* row = from + static_cast<std::ptrdiff_t>(y) * width;
+    for (int x = 0; x < width; ++x)
+      sums[static_cast<std::size_t>(x)] =
+          static_cast<std::uint16_t>(sums[static_cast<std::size_t>(x)] + sign * row[x]);
+  };
+  sums.assign(static_cast<std::size_t>(width), 0);
+  for (int i = 0; i < radius && i < height; ++i) add(i, 1);
+  for (int y = 0; y < height; ++y, to += width) {
+    if (y + radius < height) add(y + radius, 1);
+    if (y - radius - 1 >= 0) add(y - radius - 1, -1);
+    for (int x = 0; x < width; ++x) to[x] = divide(sums[static_cast<std::size_t>(x)]);
   }
 }
 
 // Two box blurs each way come close to a gaussian.
 void blur(std::vector<unsigned char>& pixels, int width, int height, int radius) {
-  std::vector<unsigned char> scratch(pixels.size());
+  thread_local std::vector<unsigned char> scratch;
+  thread_local std::vector<std::uint16_t> sums;
+  scratch.resize(pixels.size());
   for (int pass = 0; pass < 2; ++pass) {
-    for (int y = 0; y < height; ++y)
-      blur_line(&pixels[static_cast<std::size_t>(y * width)],
-                &scratch[static_cast<std::size_t>(y * width)], width, 1, radius);
-    for (int x = 0; x < width; ++x) blur_line(&scratch[x], &pixels[x], height, width, radius);
+    blur_rows(pixels.data(), scratch.data(), width, height, radius);
+    blur_columns(scratch.data(), pixels.data(), width, height, radius, sums);
   }
 }
 
@@ -229,15 +273,24 @@ struct Canvas {
   int left = 0, top = 0, width = 0, height = 0;
   std::vector<float> rgba;
 
+  // `times` drawings of the same colour, one over the other, as one: over with one colour
+  // commutes, so alphas a and b make 1 - (1 - a)(1 - b) in whatever order they come.
   void over(const Glyph& g, const std::vector<unsigned char>& coverage, int x, int y,
-            SDL_Color color, float opacity) {
+            SDL_Color color, float opacity, int times) {
+    std::array<float, 256> alpha{};
+    for (int c = 0; c < 256; ++c) {
+      const float a = static_cast<float>(c) / 255.0f * opacity;
+      float clear = 1.0f;
+      for (int k = 0; k < times; ++k) clear *= 1.0f - a;
+      alpha[static_cast<std::size_t>(c)] = times == 1 ? a : 1.0f - clear;
+    }
     const float r = color.r / 255.0f, gr = color.g / 255.0f, b = color.b / 255.0f;
     for (int row = 0; row < g.height; ++row) {
       float* to = &rgba[static_cast<std::size_t>(((y - top + row) * width + (x - left)) * 4)];
       const unsigned char* from = &coverage[static_cast<std::size_t>(row * g.width)];
       for (int col = 0; col < g.width; ++col, to += 4) {
-        const float a = from[col] / 255.0f * opacity;
-        if (a <= 0.0f) continue;
+        // Clear coverage leaves the pixel as it was: no test, so that the loop vectorises.
+        const float a = alpha[from[col]];
         const float keep = 1.0f - a;
         to[0] = r * a + to[0] * keep;
         to[1] = gr * a + to[1] * keep;
@@ -252,16 +305,17 @@ struct Canvas {
   std::vector<std::uint32_t> argb_with_clear_edge() const {
     const int w = width + 1;
     std::vector<std::uint32_t> out(static_cast<std::size_t>(w * (height + 1)), 0);
-    const auto channel = [](float v) {
-      return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    const auto channel = [](float v) {  // rounded half up, as lround does for these
+      return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         const float* p = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
         if (p[3] <= 0.0f) continue;
-        out[static_cast<std::size_t>(y * w + x)] = channel(p[3]) << 24 |
-                                                   channel(p[0] / p[3]) << 16 |
-                                                   channel(p[1] / p[3]) << 8 | channel(p[2] / p[3]);
+        const float straight = 1.0f / p[3];
+        out[static_cast<std::size_t>(y * w + x)] =
+            channel(p[3]) << 24 | channel(p[0] * straight) << 16 | channel(p[1] * straight) << 8 |
+            channel(p[2] * straight);
       }
     return out;
   }
@@ -374,6 +428,7 @@ struct TextPainter::Impl {
     float drop;
     SDL_Color color;
     float opacity;
+    int times = 1;
   };
 
   static std::vector<Layer> layers(const TextStyle& style) {
@@ -382,7 +437,7 @@ struct TextPainter::Impl {
     // A dark halo round the letters from their blurred twin, twice for a firm edge: it reads on
     // white and on sky alike.
     if (style.outline.a > 0)
-      out.insert(out.end(), 2, {true, 0.0f, style.outline, style.outline.a / 255.0f});
+      out.push_back({true, 0.0f, style.outline, style.outline.a / 255.0f, 2});
     out.push_back({false, 0.0f, style.color, 1.0f});
     return out;
   }
@@ -435,7 +490,7 @@ struct TextPainter::Impl {
     canvas.rgba.assign(static_cast<std::size_t>(canvas.width * canvas.height * 4), 0.0f);
     for (const Placed& p : placed)
       canvas.over(*p.glyph, p.layer->soft ? p.glyph->soft : p.glyph->sharp, p.x, p.y,
-                  p.layer->color, p.layer->opacity);
+                  p.layer->color, p.layer->opacity, p.layer->times);
     label.texture = spares.take(target, canvas.width, canvas.height);
     if (!label.texture) {
       std::cerr << "suzul: cannot make a text label: " << SDL_GetError() << '\n';
