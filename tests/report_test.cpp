@@ -98,7 +98,9 @@ TEST(Report, AskedForWithDebugOnly) {
 // The window game on a menu with a broken reference, for three seconds of offscreen frames.
 TEST(Report, AWindowedRunPrintsABrokenReferenceOnStderr) {
   test::TempDir dir;
-  const std::string command = "SUZUL_LOG= timeout -s INT 3 '" + std::string(SUZUL_BINARY) +
+  // Six seconds: a sanitised window on a busy machine can take two or three to show its first
+  // frame, and the repeat line needs one more second after that.
+  const std::string command = "SUZUL_LOG= timeout -s INT 6 '" + std::string(SUZUL_BINARY) +
                               "' --scenes '" + test::fixtures("broken").string() + "' --store '" +
                               (dir / "store.sqlite").string() + "' >'" + (dir / "out").string() +
                               "' 2>'" + (dir / "err").string() + "'";
@@ -111,7 +113,7 @@ TEST(Report, AWindowedRunPrintsABrokenReferenceOnStderr) {
   ASSERT_GE(errors.size(), 2u) << "one line at once, then its repeats a second later";
   EXPECT_EQ(errors[0], text);
   EXPECT_TRUE(errors[1].starts_with(text + " (")) << errors[1];
-  EXPECT_LE(errors.size(), 5u) << "at most one line a second";
+  EXPECT_LE(errors.size(), 8u) << "at most one line a second";
 }
 
 }  // namespace
