@@ -9,6 +9,16 @@
 #include "platform/scene/scene_file.hpp"
 #include "platform/store/store.hpp"
 
+namespace {
+
+// What the player or the setting got wrong: said in one line, and the exit status says so.
+int refused(const std::exception& e) {
+  std::cerr << "suzul: " << e.what() << '\n';
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   app::Options options;
   try {
@@ -21,13 +31,10 @@ int main(int argc, char** argv) {
     return options.headless ? app::run_headless(options, argv[0])
                             : app::run_window(options, argv[0]);
   } catch (const eng::SceneError& e) {
-    std::cerr << "suzul: " << e.what() << '\n';
-    return 2;
+    return refused(e);
   } catch (const eng::StoreError& e) {
-    std::cerr << "suzul: " << e.what() << '\n';
-    return 2;
+    return refused(e);
   } catch (const eng::TextError& e) {
-    std::cerr << "suzul: " << e.what() << '\n';
-    return 2;
+    return refused(e);
   }
 }
