@@ -278,6 +278,7 @@ class Picture {
     return {p[0], p[1], p[2], p[3]};
   }
   SDL_Renderer* target() const { return target_.get(); }
+  eng::Renderer& renderer() { return renderer_; }
 
  private:
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface_;
@@ -405,6 +406,42 @@ TEST_F(RenderFrame, DrawsTextInsideItsBoxWithAShadow) {
   EXPECT_GT(white, 2000);
   EXPECT_GT(dark, 500);
   EXPECT_EQ(outside, 0);
+}
+
+// A start in short steps prepares the first screen before its first frame: that frame, with no
+// time left to rasterise anything, still shows every picture (from drafts), where without the
+// preparing it shows only the first.
+TEST_F(RenderFrame, APreparedFirstFrameShowsEveryPictureWithNoTimeToRasteriseOne) {
+  struct Case {
+    const char* what;
+    int x, y;
+    const char* color;
+  };
+  const Case shown[] = {
+      {"red sprite", 156, 384, "#ff0000"},
+      {"green sprite", 760, 384, "#00ff00"},
+      {"half transparent white", 156, 1536, "#90a0b0"},
+      {"vertical fill", 580, 1560, "#ffff00"},
+  };
+  const auto missing = [&](const Picture& picture) {
+    int background = 0;
+    for (const Case& c : shown) background += near_color(picture.at(c.x, c.y), "#204060", 2);
+    return background;
+  };
+  testing::internal::CaptureStderr();
+  Picture unprepared;
+  unprepared.renderer().set_raster_budget(0.0);
+  unprepared.draw(*world_);
+  EXPECT_GT(missing(unprepared), 0) << "nothing to show without a raster";
+
+  picture_.renderer().set_raster_budget(0.0);
+  int steps = 1;
+  while (!picture_.renderer().prepare(*world_, 0.0)) ++steps;
+  EXPECT_GT(steps, 2) << "a picture a step at least";
+  picture_.draw(*world_);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(missing(picture_), 0);
+  for (const Case& c : shown) EXPECT_TRUE(near_color(picture_.at(c.x, c.y), c.color, 12)) << c.what;
 }
 
 TEST(RenderFlip, ATurnedSpriteShowsAsItsTurnProjectedOnTheScreen) {

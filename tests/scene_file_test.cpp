@@ -138,6 +138,32 @@ TEST(SceneFile, TheGameRefusesToStartOnAFaultyScene) {
       << result.err;
 }
 
+// The page reads a scene in two steps, its text parsed in the first.
+TEST(SceneFile, AParsedSceneReadLaterIsTheSceneReadAtOnceAndKept) {
+  eng::SceneLibrary apart(test::game_scenes()), whole(test::game_scenes());
+  const eng::ParsedScene parsed = apart.parse("oyun");
+  const eng::SceneDesc& read = apart.read(parsed);
+  EXPECT_EQ(&apart.get("oyun"), &read);
+  EXPECT_EQ(&apart.read(parsed), &read) << "read once";
+  const eng::SceneDesc& at_once = whole.get("oyun");
+  ASSERT_EQ(read.objects.size(), at_once.objects.size());
+  for (std::size_t i = 0; i < read.objects.size(); ++i) {
+    EXPECT_EQ(read.objects[i].name, at_once.objects[i].name);
+    EXPECT_EQ(read.objects[i].components.size(), at_once.objects[i].components.size());
+  }
+  // A fault in the fields is found in the reading, with its file and line.
+  eng::SceneLibrary faulty(test::fixtures("bad_scene"));
+  const eng::ParsedScene bad = faulty.parse("oyun");
+  try {
+    faulty.read(bad);
+    ADD_FAILURE() << "read a faulty scene";
+  } catch (const eng::SceneError& e) {
+    EXPECT_NE(std::string(e.what()).find("oyun.toml:4: field \"mass\""), std::string::npos)
+        << e.what();
+  }
+  EXPECT_THROW(faulty.parse("yok"), eng::SceneError);
+}
+
 TEST(SceneFile, TheGamesOwnScenesAreSound) {
   eng::SceneLibrary library(test::game_scenes());
   EXPECT_NO_THROW(library.check_all());

@@ -221,6 +221,15 @@ Picture SpriteCache::stand_in(const std::string& name, glm::vec2 pixels, bool dr
   return raster ? picture(*raster) : Picture{};
 }
 
+bool SpriteCache::make_draft(const std::string& name, glm::vec2 pixels, double seconds) {
+  return drafted(name) || make(name, glm::vec2(raster_size(pixels)) * kDraft, seconds);
+}
+
+bool SpriteCache::drafted(const std::string& name) {
+  const Entry* e = entry(name);
+  return !e || !e->rasters.empty();
+}
+
 bool SpriteCache::load(const std::string& name, Entry& entry) {
   const std::filesystem::path file = folder_ / (name + ".svg");
   std::ifstream in(file, std::ios::binary);

@@ -61,6 +61,11 @@ class SpriteCache {
   // Something to draw until that raster is made: another size of it, else a draft at an
   // eighth of the size, made now if `draft` (else nothing).
   Picture stand_in(const std::string& name, glm::vec2 pixels, bool draft = true);
+  // Works about `seconds` toward what stand_in() would draw, a draft made in bands; true once
+  // there is one (or cannot be).
+  bool make_draft(const std::string& name, glm::vec2 pixels, double seconds);
+  // Whether stand_in() has something to draw at once (or never will).
+  bool drafted(const std::string& name);
   // Works about `seconds` toward that raster (a band of rows at a time, as many as fit, at
   // least one, over several calls); true once it exists or cannot.
   bool make(const std::string& name, glm::vec2 pixels, double seconds);

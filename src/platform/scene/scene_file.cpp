@@ -34,13 +34,16 @@ class Parser {
     desc_.name = name;
   }
 
-  SceneDesc run(std::string_view text) {
-    toml::table root;
+  static toml::table parse(std::string_view text, const std::string& file) {
     try {
-      root = toml::parse(text, file_);
+      return toml::parse(text, file);
     } catch (const toml::parse_error& e) {
-      fail(static_cast<int>(e.source().begin.line), std::string(e.description()));
+      throw SceneError(file + ":" + std::to_string(e.source().begin.line) + ": " +
+                       std::string(e.description()));
     }
+  }
+
+  SceneDesc read(const toml::table& root) {
     for (auto&& [key, node] : root) {
       if (key.str() != "object" && key.str() != "template")
         fail(line_of(node), "unknown section \"" + std::string(key.str()) +
@@ -299,8 +302,18 @@ FieldValue to_field_value(const SceneDesc::Value& value, const std::vector<Objec
 
 SceneDesc parse_scene(std::string_view text, const std::string& file, const std::string& name,
                       const TextTables* texts) {
-  return Parser(file, name, texts).run(text);
+  return Parser(file, name, texts).read(Parser::parse(text, file));
 }
+
+struct ParsedScene::Text {
+  std::string scene, file;
+  toml::table root;
+};
+
+ParsedScene::ParsedScene(std::unique_ptr<Text> text) : text_(std::move(text)) {}
+ParsedScene::ParsedScene(ParsedScene&&) noexcept = default;
+ParsedScene& ParsedScene::operator=(ParsedScene&&) noexcept = default;
+ParsedScene::~ParsedScene() = default;
 
 void build_scene(const SceneDesc& desc, World& world) {
   std::vector<Object*> built;
@@ -345,12 +358,24 @@ bool SceneLibrary::exists(const std::string& scene) const {
 
 const SceneDesc& SceneLibrary::get(const std::string& scene) {
   if (auto it = cache_.find(scene); it != cache_.end()) return it->second;
+  return read(parse(scene));
+}
+
+ParsedScene SceneLibrary::parse(const std::string& scene) const {
   const std::filesystem::path file = file_of(scene);
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneError(file.string() + ":1: cannot read the scene file");
   std::ostringstream text;
   text << in.rdbuf();
-  return cache_.emplace(scene, parse_scene(text.str(), file.string(), scene, texts_)).first->second;
+  return ParsedScene(std::make_unique<ParsedScene::Text>(
+      ParsedScene::Text{scene, file.string(), Parser::parse(text.str(), file.string())}));
+}
+
+const SceneDesc& SceneLibrary::read(const ParsedScene& parsed) {
+  const ParsedScene::Text& text = *parsed.text_;
+  if (auto it = cache_.find(text.scene); it != cache_.end()) return it->second;
+  SceneDesc desc = Parser(text.file, text.scene, texts_).read(text.root);
+  return cache_.emplace(text.scene, std::move(desc)).first->second;
 }
 
 void SceneLibrary::build(const std::string& scene, World& world) {

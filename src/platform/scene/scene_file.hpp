@@ -5,6 +5,7 @@
 // the file, the line and the problem.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -60,12 +61,30 @@ glm::quat euler_degrees(glm::vec3 angles);
 SceneDesc parse_scene(std::string_view text, const std::string& file, const std::string& name,
                       const TextTables* texts = nullptr);
 
+// A scene file's text parsed, not yet read into its description: a start spread over short steps
+// takes the two in separate steps.
+class ParsedScene {
+ public:
+  ParsedScene(ParsedScene&&) noexcept;
+  ParsedScene& operator=(ParsedScene&&) noexcept;
+  ~ParsedScene();
+
+ private:
+  friend class SceneLibrary;
+  struct Text;
+  explicit ParsedScene(std::unique_ptr<Text> text);
+  std::unique_ptr<Text> text_;
+};
+
 class SceneLibrary {
  public:
   explicit SceneLibrary(std::filesystem::path folder, const TextTables* texts = nullptr);
   std::filesystem::path file_of(const std::string& scene) const;
   bool exists(const std::string& scene) const;
   const SceneDesc& get(const std::string& scene);  // read and checked once, then kept
+  // get() in two halves: the file's text parsed, then read and checked (and kept).
+  ParsedScene parse(const std::string& scene) const;
+  const SceneDesc& read(const ParsedScene& parsed);
   void build(const std::string& scene, World& world);
   // Reads every scene file of the folder, so that a fault stops the game at start-up.
   void check_all();
