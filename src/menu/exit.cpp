@@ -6,8 +6,7 @@
 
 SUZUL_COMPONENT(exitthegame);
 SUZUL_COMPONENT(cıkısbutton);
-[[maybe_unused]] static const eng::ClassInfo& registered_exit =
-    eng::register_class<exit_at_once>("exit");
+SUZUL_COMPONENT_AS(exit_at_once, "exit");
 
 namespace {
 

@@ -48,6 +48,10 @@ class Component : public Live {
 template <class T>
 class Behaviour : public Component {
  public:
+  // One made before anything read the registry (a test's own) finds its class described.
+  Behaviour() {
+    if (!class_info) Registry::get();
+  }
   static inline const ClassInfo* class_info = nullptr;
   const ClassInfo& info() const override { return *class_info; }
 };

@@ -1,5 +1,8 @@
 #include "platform/core/reflect.hpp"
 
+#include <cstdint>
+#include <vector>
+
 namespace eng {
 
 std::string FieldInfo::target_name() const {
@@ -24,10 +27,40 @@ const FieldInfo* ClassInfo::field_at(Component& component, const void* address) 
   return nullptr;
 }
 
+namespace {
+
+struct Later {
+  std::vector<void (*)()> registrations;
+  std::size_t made = 0;
+  bool making = false;  // a registration reads the registry too
+};
+
+Later& later() {
+  static Later kept;
+  return kept;
+}
+
+}  // namespace
+
+bool register_later(void (*registration)()) {
+  later().registrations.push_back(registration);
+  return true;
+}
+
+bool register_some(std::size_t count) {
+  Later& l = later();
+  if (l.making) return true;
+  l.making = true;
+  register_engine_classes();
+  for (; count > 0 && l.made < l.registrations.size(); --count) l.registrations[l.made++]();
+  l.making = false;
+  return l.made < l.registrations.size();
+}
+
 template <>
 Registry& Registry::get() {
   static Registry registry;
-  register_engine_classes();
+  register_some(SIZE_MAX);
   return registry;
 }
 

@@ -222,11 +222,20 @@ const ClassInfo& register_class(std::string name) {
   return *T::class_info;
 }
 
+// Keeps a registration for when the registry is first read rather than while the program starts:
+// the page starts in short steps, and describing every class at once is not one.
+bool register_later(void (*registration)());
+// Makes up to `count` of the registrations kept (the engine's own classes first, all at once);
+// true while some are left.
+bool register_some(std::size_t count);
+
 }  // namespace eng
 
-// Registers a game component class under its own name.
-#define SUZUL_COMPONENT(T) \
-  [[maybe_unused]] static const ::eng::ClassInfo& registered_##T = ::eng::register_class<T>(#T)
+// Registers a game component class under a name of its own (SUZUL_COMPONENT: its own name).
+#define SUZUL_COMPONENT_AS(T, name)                   \
+  [[maybe_unused]] static const bool registered_##T = \
+      ::eng::register_later([] { ::eng::register_class<T>(name); })
+#define SUZUL_COMPONENT(T) SUZUL_COMPONENT_AS(T, #T)
 
 // A family of classes is one template; each member is one line of the family's list,
 // X(name, template<arguments>), at global scope. The header expands the list with
