@@ -37,6 +37,11 @@ constexpr float kShadowOpacity = 0.6f;
 static_assert(2.0f * (kShadowBlur * kLargestBake + 1.0f) + 1.0f < 256.0f);
 
 // Decodes one UTF-8 sequence at `i` and steps past it; a broken one reads as U+FFFD.
+// Laid out at the baked size; only text beyond the largest bake is scaled to fit.
+float fit_of(const TextStyle& style) {
+  return std::max(1.0f, style.pixel_size / static_cast<float>(kLargestBake));
+}
+
 char32_t next_codepoint(std::string_view s, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(s[i++]);
   if (lead < 0x80) return lead;
@@ -404,14 +409,19 @@ struct TextPainter::Impl {
     }
   }
 
-  Label* label(Atlas& atlas, std::string_view text, const TextStyle& style, float width) {
+  static std::string key_of(const Atlas& atlas, std::string_view text, const TextStyle& style,
+                            float width) {
     char style_key[112];
     std::snprintf(style_key, sizeof style_key, "|%d|%d|%02x%02x%02x|%d|%d|%02x%02x%02x%02x|%.2f",
                   atlas.size(), atlas.bold(), style.color.r, style.color.g, style.color.b,
                   static_cast<int>(style.align), style.shadow, style.outline.r, style.outline.g,
                   style.outline.b, style.outline.a, static_cast<double>(width));
     std::string key(text);
-    key += style_key;
+    return key += style_key;
+  }
+
+  Label* label(Atlas& atlas, std::string_view text, const TextStyle& style, float width) {
+    std::string key = key_of(atlas, text, style, width);
     auto it = labels.find(key);
     if (it == labels.end()) {
       auto made = std::make_unique<Label>();
@@ -528,7 +538,7 @@ const std::vector<TextLine>& TextPainter::wrap(std::string_view text, const Text
 glm::vec2 TextPainter::extent(std::string_view text, const TextStyle& style, float width) {
   Atlas* atlas = impl_->atlas(style);
   if (!atlas || text.empty()) return {0.0f, 0.0f};
-  const float fit = std::max(1.0f, style.pixel_size / static_cast<float>(kLargestBake));
+  const float fit = fit_of(style);
   impl_->wrap(*atlas, text, width / fit);
   float widest = 0.0f;
   for (const TextLine& line : impl_->lines) widest = std::max(widest, line.width);
@@ -536,12 +546,22 @@ glm::vec2 TextPainter::extent(std::string_view text, const TextStyle& style, flo
   return glm::vec2(widest, line_height * static_cast<float>(impl_->lines.size())) * fit;
 }
 
+void TextPainter::bake(std::string_view text, const TextStyle& style, glm::vec2 size) {
+  if (Atlas* atlas = impl_->atlas(style); atlas && !text.empty())
+    impl_->label(*atlas, text, style, size.x / fit_of(style));
+}
+
+bool TextPainter::baked(std::string_view text, const TextStyle& style, glm::vec2 size) {
+  const Atlas* atlas = impl_->atlas(style);
+  return !atlas || text.empty() ||
+         impl_->labels.contains(Impl::key_of(*atlas, text, style, size.x / fit_of(style)));
+}
+
 void TextPainter::draw(std::string_view text, const TextStyle& style, glm::vec2 center,
                        glm::vec2 size, float zoom) {
   Atlas* atlas = impl_->atlas(style);
   if (!atlas || text.empty()) return;
-  // Laid out at the baked size; only text beyond the largest bake is scaled to fit.
-  const float fit = std::max(1.0f, style.pixel_size / static_cast<float>(kLargestBake));
+  const float fit = fit_of(style);
   const float k = fit * zoom;
   const Label* label = impl_->label(*atlas, text, style, size.x / fit);
   if (!label->texture) return;

@@ -54,6 +54,10 @@ class TextPainter {
   // The room `text` takes when drawn in a box `width` pixels wide: its widest line, and its
   // lines' height.
   glm::vec2 extent(std::string_view text, const TextStyle& style, float width);
+  // Makes the label draw() would draw, so that drawing it later costs no frame.
+  void bake(std::string_view text, const TextStyle& style, glm::vec2 size);
+  // Whether drawing it would draw a label made before (or nothing).
+  bool baked(std::string_view text, const TextStyle& style, glm::vec2 size);
   // Lets go of glyphs and labels unused for a while.
   void end_frame();
 

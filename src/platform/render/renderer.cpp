@@ -72,7 +72,7 @@ void Renderer::set_raster_budget(double seconds) {
 
 Picture Renderer::picture(const std::string& sprite, glm::vec2 pixels) {
   if (Picture found = sprites_.find(sprite, pixels)) return found;
-  if (budget_ < 0 || spent_ + sprites_.cost(sprite, pixels) <= budget_) {
+  if (budget_ < 0 || (!prepared_first_ && spent_ + sprites_.cost(sprite, pixels) <= budget_)) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const Picture made = sprites_.get(sprite, pixels);
     spent_ += static_cast<double>(SDL_GetPerformanceCounter() - start) /
@@ -91,11 +91,60 @@ Picture Renderer::picture(const std::string& sprite, glm::vec2 pixels) {
   return stand_in;
 }
 
-void Renderer::draw(const World& world) {
-  spent_ = 0;
+glm::vec2 Renderer::output() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(target_, &w, &h);
-  const glm::vec2 output(static_cast<float>(w), static_cast<float>(h));
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Renderer::View Renderer::view_of(const Camera& camera, glm::vec2 output) {
+  const glm::vec2 eye = glm::vec2(camera.object().position()) + screen_feel().shake_offset();
+  return {eye, output.y / camera.height, output};
+}
+
+bool Renderer::prepare(const World& world, double seconds) {
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const auto left = [&] {
+    return seconds - static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+  };
+  const glm::vec2 output = this->output();
+  std::vector<Wanted> pictures;
+  if (const Camera* camera = first_camera(world); camera && camera->height > 0.0f) {
+    const View view = view_of(*camera, output);
+    for (const auto& object : world.objects())
+      if (const SpriteRenderer* sprite = running<SpriteRenderer>(*object))
+        if (const auto at = placement(*sprite, view))
+          pictures.push_back({sprite->sprite.name, at->laid_out});
+  }
+  layout_.build(world, output);
+  std::vector<Label> labels;
+  for (const UiNode& node : layout_.nodes()) {
+    const glm::vec2 laid_out = node.size / node.zoom;
+    if (const Image* image = running<Image>(*node.object))
+      pictures.push_back({image->sprite.name, laid_out});
+    if (const Button* button = running<Button>(*node.object))
+      pictures.push_back({button->sprite.name, laid_out});
+    if (const Text* text = running<Text>(*node.object))
+      labels.push_back({text->text, style_of(*text, layout_.scale(), node.alpha), laid_out});
+  }
+  // What is left, a piece at a time (at least one a call) until the time is spent.
+  std::erase_if(pictures,
+                [&](const Wanted& w) { return w.sprite.empty() || sprites_.drafted(w.sprite); });
+  std::erase_if(labels, [&](const Label& l) { return text_.baked(l.text, l.style, l.size); });
+  for (const Wanted& wanted : pictures)
+    if (!sprites_.make_draft(wanted.sprite, wanted.pixels, left()) || left() <= 0) return false;
+  for (const Label& label : labels) {
+    text_.bake(label.text, label.style, label.size);
+    if (left() <= 0) return false;
+  }
+  return prepared_ = true;
+}
+
+void Renderer::draw(const World& world) {
+  spent_ = 0;
+  prepared_first_ = prepared_ && frames_ == 0;
+  const glm::vec2 output = this->output();
   const Camera* camera = first_camera(world);
   if (!camera || !draw_world(world, *camera, output)) clear(camera);
   draw_flash(output);
@@ -123,8 +172,7 @@ bool Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 ou
   std::stable_sort(
       queue_.begin(), queue_.end(),
       [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order < b->order; });
-  const glm::vec2 eye = glm::vec2(camera.object().position()) + screen_feel().shake_offset();
-  const View view{eye, output.y / camera.height, output};
+  const View view = view_of(camera, output);
   // A backdrop that covers the whole output opaquely is the clear itself.
   const bool covered = !queue_.empty() && draw_sprite(*queue_.front(), view, true);
   if (!covered) clear(&camera);
@@ -133,7 +181,8 @@ bool Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 ou
   return true;
 }
 
-bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view, bool only_backdrop) {
+std::optional<Renderer::Placement> Renderer::placement(const SpriteRenderer& sprite,
+                                                       const View& view) {
   const Object& object = sprite.object();
   const Animator* animator = running<Animator>(object);
   const glm::vec2 laid_out = glm::abs(sprite.size) * view.pixels;
@@ -145,7 +194,16 @@ bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view, bool 
   const float reach = glm::length(laid_out * scale) * 0.5f;
   if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > view.output.x ||
       center.y - reach > view.output.y)
-    return false;
+    return std::nullopt;
+  return Placement{laid_out, center, scale};
+}
+
+bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view, bool only_backdrop) {
+  const std::optional<Placement> where = placement(sprite, view);
+  if (!where) return false;
+  const auto& [laid_out, center, scale] = *where;
+  const Object& object = sprite.object();
+  const Animator* animator = running<Animator>(object);
   const float angle = object.screen_angle();
   const bool flipped = drawn_flipped(object);
   const SDL_Color color = faded(sprite.color, animator ? animator->alpha() : 1.0f);
@@ -228,7 +286,7 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
         ahead_.push_back({button->sprite.name, laid_out});
       if (const Text* text = node.object->find<Text>(); text && text->enabled())
         labels_ahead_.push_back(
-            {text->text, style_of(*text, hidden_.scale(), node.alpha), laid_out.x});
+            {text->text, style_of(*text, hidden_.scale(), node.alpha), laid_out});
     }
   }
   const Uint64 start = SDL_GetPerformanceCounter();
@@ -261,7 +319,7 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
   while (ahead_.empty() && !labels_ahead_.empty() &&
          SDL_GetPerformanceCounter() - start <= budget) {
     const Label& label = labels_ahead_.back();
-    text_.extent(label.text, label.style, label.width);
+    text_.extent(label.text, label.style, label.size.x);
     labels_ahead_.pop_back();
   }
 }

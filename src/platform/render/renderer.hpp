@@ -40,6 +40,10 @@ class Renderer {
 
   // One frame over the whole output (SDL_GetRendererOutputSize); the caller presents it.
   void draw(const World& world);
+  // Works about `seconds` toward what the next frame shows, so that a first screen drawn after it
+  // shows at once: a draft of each of its pictures (made in bands) and each of its labels. True
+  // once nothing is left; the first frame then draws what was made, rasterising nothing more.
+  bool prepare(const World& world, double seconds);
   // At most this long rasterising a frame's pictures (none: no limit, every picture sharp in
   // its first frame): the rest are drawn from a smaller raster for a few frames.
   void set_raster_budget(double seconds);
@@ -50,6 +54,14 @@ class Renderer {
     float pixels;      // output pixels per world unit
     glm::vec2 output;  // in pixels
   };
+  // Where a sprite lands: its laid-out size, centre and scale; nothing when off the output.
+  struct Placement {
+    glm::vec2 laid_out, center;
+    float scale;
+  };
+  glm::vec2 output() const;
+  static View view_of(const Camera& camera, glm::vec2 output);
+  static std::optional<Placement> placement(const SpriteRenderer& sprite, const View& view);
   void clear(const Camera* camera);
   // False when the camera cannot draw (then nothing is drawn).
   bool draw_world(const World& world, const Camera& camera, glm::vec2 output);
@@ -88,10 +100,12 @@ class Renderer {
   struct Label {
     std::string text;
     TextStyle style;
-    float width;
+    glm::vec2 size;
   };
   std::vector<Label> labels_ahead_;
   double budget_ = -1;
+  bool prepared_ = false;        // the first screen was prepared before its first frame,
+  bool prepared_first_ = false;  // which then draws it as prepared, rasterising nothing more
   double spent_ = 0;
   UiLayout hidden_;
   std::uint64_t frames_ = 0;
