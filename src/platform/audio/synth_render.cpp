@@ -324,21 +324,34 @@ Round empty_round(const Music& music, const Track& track) {
   return {track.steps, std::vector<float>(sample_of(music, track.steps), 0.0f)};
 }
 
-Clip finished(const Recipe& recipe, std::vector<float> samples) {
+// Samples at the recipe's gain, bent into range.
+void bring_into_range(const Recipe& recipe, float* from, float* to) {
+  const float gain = static_cast<float>(recipe.gain);
+  for (float* sample = from; sample != to; ++sample) *sample = soft_clip(*sample * gain);
+}
+
+Clip clip_of(const Recipe& recipe, std::vector<float> samples) {
   Clip clip;
   clip.name = recipe.name;
   clip.rate = kRate;
   clip.samples = std::move(samples);
   if (const Music* music = std::get_if<Music>(&recipe.body)) clip.loop = music->loop;
-  const float gain = static_cast<float>(recipe.gain);
-  for (float& sample : clip.samples) sample = soft_clip(sample * gain);
   return clip;
 }
 
+Clip finished(const Recipe& recipe, std::vector<float> samples) {
+  bring_into_range(recipe, samples.data(), samples.data() + samples.size());
+  return clip_of(recipe, std::move(samples));
+}
+
+// Samples of the mix made ready in one piece: a long piece of music takes several.
+constexpr std::size_t kStretch = std::size_t{1} << 16;
+
 }  // namespace
 
-// A sound is one piece. A piece of music is a piece a note, then a piece for each round laid
-// down and for each stretch of the mix brought into range, in the order render() takes them.
+// A sound is one piece. A piece of music is a piece a note, then a piece for each stretch of the
+// mix made ready, each round laid down and each stretch brought into range, in the order
+// render() takes them.
 struct ClipMaker::Making {
   Recipe recipe;
   std::deque<std::function<void()>> pieces;
@@ -378,9 +391,16 @@ struct ClipMaker::Making {
       else
         plan_lay_down(music, round, rounds[*fits].steps, &rounds[*fits].samples);
     }
-    pieces.emplace_back([this, &music] { mix.assign(music_length(music), 0.0f); });
+    const std::size_t length = music_length(music);
+    pieces.emplace_back([this, length] { mix.reserve(length); });
+    for (std::size_t at = kStretch; at < length + kStretch; at += kStretch)
+      pieces.emplace_back([this, end = std::min(at, length)] { mix.resize(end, 0.0f); });
     for (const std::size_t round : kept) plan_lay_down(music, round, music.steps, &mix);
-    pieces.emplace_back([this] { clip = finished(recipe, std::move(mix)); });
+    for (std::size_t at = 0; at < length; at += kStretch)
+      pieces.emplace_back([this, at, end = std::min(at + kStretch, length)] {
+        bring_into_range(recipe, mix.data() + at, mix.data() + end);
+      });
+    pieces.emplace_back([this] { clip = clip_of(recipe, std::move(mix)); });
   }
 
   // A round at each of its repeats over `steps` steps of `into`, a piece a repeat.
