@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "platform/ads/simulated.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/mixer_sound.hpp"
+#include "platform/core/reflect.hpp"
 #include "platform/input/input.hpp"
 #include "platform/system/events.hpp"
 #include "platform/system/services.hpp"
@@ -53,9 +55,9 @@ FrameLoop::FrameLoop(Options options, const char* argv0, double start_slice)
     : options_(std::move(options)),
       argv0_(argv0),
       start_slice_(start_slice),
+      spread_(start_slice < kAllAtOnce),
       reporter_(eng::print_to_console, eng::debug_lines_asked(std::getenv("SUZUL_LOG"))) {
-  // The page spreads the scenes it does not show first over the frames after the first.
-  plan_start(/*spread=*/start_slice < kAllAtOnce);
+  plan_start();
 }
 
 FrameLoop::~FrameLoop() {
@@ -64,33 +66,50 @@ FrameLoop::~FrameLoop() {
 
 // ---- Start: the engine, the first scene (all of them where the start is not spread), the
 // window, the first screen; then the other scenes and the sound while frames run.
-void FrameLoop::plan_start(bool spread) {
-  first_screen_.push_back([this, spread] {
+// The page spreads the scenes it does not show first over the frames after the first.
+void FrameLoop::plan_start() {
+  // The component classes, a few a step (the registry's first reader would describe them all).
+  first_screen_.push_back(
+      until_done(first_screen_, [] { return eng::register_some(kClassesAStep); }));
+  first_screen_.push_back([this] {
     game_ = std::make_unique<GameEngine>(options_, argv0_, false, /*check_scenes=*/false);
     std::vector<std::string> scenes = game_->scene_names();
     const auto rest = std::stable_partition(scenes.begin(), scenes.end(),
                                             [](const std::string& s) { return s == kFirstScene; });
-    // Read before the window opens, so that a faulty scene stops the start before it shows.
+    // Read before the window opens, so that a faulty scene stops the start before it shows;
+    // each in two steps, its text parsed in the first.
     std::vector<Step> reads;
-    for (std::string& scene : scenes)
-      reads.push_back([this, scene = std::move(scene)] {
-        game_->read_scene(scene);
+    for (std::string& scene : scenes) {
+      auto parsed = std::make_shared<std::optional<eng::ParsedScene>>();
+      reads.push_back([this, parsed, scene = std::move(scene)] {
+        *parsed = game_->engine().scenes().parse(scene);
         return true;
       });
-    const auto later = spread ? reads.begin() + (rest - scenes.begin()) : reads.end();
+      reads.push_back([this, parsed] {
+        game_->engine().scenes().read(**parsed);
+        parsed->reset();
+        return true;
+      });
+    }
+    const auto later = spread_ ? reads.begin() + 2 * (rest - scenes.begin()) : reads.end();
     meanwhile_.insert(meanwhile_.begin(), later, reads.end());
     first_screen_.insert(first_screen_.begin(), reads.begin(), later);
     return true;
   });
-  first_screen_.push_back([this] { return open_window(); });
+  plan_window();
   first_screen_.push_back([this] {
     begin_play();
     return true;
   });
+  // The first screen's pictures (drafts, sharp a few frames later) and labels, a slice a step.
+  if (spread_)
+    first_screen_.push_back(until_done(first_screen_, [this] {
+      return !window_->prepare(game_->engine().world(), kPrepareSlice);
+    }));
   // ---- Sound: rendered a piece a step, the mixer made once every clip is whole.
   meanwhile_.push_back([this] {
     clips_ = std::make_unique<eng::ClipsInMaking>(game_->data() / "art" / "sounds.toml");
-    meanwhile_.push_front([this] { return render_sound_piece(); });
+    meanwhile_.push_front(until_done(meanwhile_, [this] { return clips_->step(); }));
     return true;
   });
   meanwhile_.push_back([this] {
@@ -105,21 +124,35 @@ void FrameLoop::plan_start(bool spread) {
   });
 }
 
-bool FrameLoop::render_sound_piece() {
-  if (clips_->step()) meanwhile_.push_front([this] { return render_sound_piece(); });
-  return true;
+// The window in three steps: video, the window, its renderer (on the page, its WebGL context
+// first, the longest part of it).
+void FrameLoop::plan_window() {
+  first_screen_.push_back([this] {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
+      return false;
+    }
+    video_up_ = true;
+    // The pictures are flat: no depth buffer (SDL asks for one by default) to make or clear.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    window_ = std::make_unique<Window>();
+    return window_->sdl() != nullptr;
+  });
+  if (spread_)
+    first_screen_.push_back([] {
+      Window::open_context();
+      return true;
+    });
+  first_screen_.push_back(
+      [this] { return window_->open_renderer(game_->data() / "art" / "sprites"); });
 }
 
-bool FrameLoop::open_window() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
-    return false;
-  }
-  video_up_ = true;
-  // The pictures are flat: no depth buffer (SDL asks for one by default) to make or clear.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  window_ = std::make_unique<Window>(game_->data() / "art" / "sprites");
-  return window_->opened();
+// A step that does a piece of work and comes again, first in line, while `more` says so.
+FrameLoop::Step FrameLoop::until_done(std::deque<Step>& steps, std::function<bool()> more) {
+  return [this, &steps, more = std::move(more)] {
+    if (more()) steps.push_front(until_done(steps, more));
+    return true;
+  };
 }
 
 void FrameLoop::begin_play() {
@@ -138,7 +171,7 @@ void FrameLoop::begin_play() {
 
 // Steps until `steps` is done or the slice begun at `began` is used up; false once one failed
 // (the error said as main() would say it, and the loop shut down).
-bool FrameLoop::run_steps(std::deque<Step>& steps, Uint64 began) {
+bool FrameLoop::run_steps(std::deque<Step>& steps, Uint64 began, double slice) {
   bool ok = true;
   do {
     Step step = std::move(steps.front());
@@ -150,7 +183,7 @@ bool FrameLoop::run_steps(std::deque<Step>& steps, Uint64 began) {
       exit_code_ = 2;
       ok = false;
     }
-  } while (ok && !steps.empty() && seconds(SDL_GetPerformanceCounter() - began) < start_slice_);
+  } while (ok && !steps.empty() && seconds(SDL_GetPerformanceCounter() - began) < slice);
   if (!ok) {
     if (exit_code_ == 0) exit_code_ = 1;
     shut_down();
@@ -162,11 +195,16 @@ bool FrameLoop::pass() {
   if (shut_) return false;
   const Uint64 began = SDL_GetPerformanceCounter();
   // ---- start
-  if (!first_screen_.empty()) return run_steps(first_screen_, began);
+  // A spread start hands the thread back after every step: each is short, a few together not.
+  if (!first_screen_.empty()) return run_steps(first_screen_, began, spread_ ? 0.0 : start_slice_);
   // ---- loop: input, the engine's frame, the picture; then a little more of the start
   if (running_) {
     frame();
-    return meanwhile_.empty() || run_steps(meanwhile_, began);
+    // A frame that took the whole slice leaves the start's next step to the next pass, but never
+    // two passes running, so that a slow phone still gets on.
+    const bool no_time_left = seconds(SDL_GetPerformanceCounter() - began) >= start_slice_;
+    waited_ = no_time_left && !waited_;
+    return meanwhile_.empty() || waited_ || run_steps(meanwhile_, began, start_slice_);
   }
   // ---- shut down
   shut_down();

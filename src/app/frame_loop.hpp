@@ -27,6 +27,8 @@ class FrameLoop {
   // Start-up work a pass may do, in seconds; a step is never cut, so one pass does at least one.
   static constexpr double kAllAtOnce = 1e9;
   static constexpr double kPageSlice = 0.006;
+  static constexpr double kPrepareSlice = 0.004;    // of a step making the first screen's pictures
+  static constexpr std::size_t kClassesAStep = 24;  // component classes described in one step
 
   FrameLoop(Options options, const char* argv0, double start_slice);
   ~FrameLoop();
@@ -46,10 +48,11 @@ class FrameLoop {
 
  private:
   using Step = std::function<bool()>;  // false: the start failed, and has said why
-  void plan_start(bool spread);
-  bool run_steps(std::deque<Step>& steps, Uint64 began);
-  bool render_sound_piece();
-  bool open_window();
+  void plan_start();
+  void plan_window();
+
+  bool run_steps(std::deque<Step>& steps, Uint64 began, double slice);
+  Step until_done(std::deque<Step>& steps, std::function<bool()> more);
   void begin_play();
   void frame();
   void shut_down();
@@ -57,6 +60,7 @@ class FrameLoop {
   Options options_;
   const char* argv0_;
   double start_slice_;
+  bool spread_;
   std::deque<Step> first_screen_;  // before the first frame
   std::deque<Step> meanwhile_;     // between frames, once the first screen shows
   std::unique_ptr<GameEngine> game_;
@@ -67,6 +71,7 @@ class FrameLoop {
   eng::Reporter reporter_;
   Uint64 last_ = 0;
   bool running_ = true;
+  bool waited_ = false;  // the last pass's frame left no time for a step of the start
   bool shut_ = false;
   int exit_code_ = 0;
   unsigned long frames_ = 0;

@@ -18,8 +18,8 @@ namespace app {
 
 class GameEngine {
  public:
-  // `check_scenes`: every scene file is read now; without it the caller reads them
-  // (read_scene), so that a start spread over the page's frames can read one at a time.
+  // `check_scenes`: every scene file is read now; without it the caller reads them (through
+  // engine().scenes()), so that a start spread over the page's frames can read one at a time.
   GameEngine(const Options& options, const char* argv0, bool headless, bool check_scenes = true);
   eng::Engine& engine() { return *engine_; }
   // The simulated advertising service, when it is the one running (not on the phone page).
@@ -27,7 +27,6 @@ class GameEngine {
   const std::filesystem::path& data() const { return data_; }
   // The scenes of the folder, by name, for reading one at a time.
   std::vector<std::string> scene_names() const;
-  void read_scene(const std::string& scene) { engine_->scenes().get(scene); }
   // One frame of the bot's play (driver's autoplay).
   void autoplay();
 

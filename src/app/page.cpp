@@ -50,8 +50,12 @@ void call_pass(void*) {
   if (!page.loop->pass()) emscripten_cancel_main_loop();
   const double took = emscripten_get_now() - start;
   // The first frame covers the page's line that showed until now (web/index.html).
-  if (frames == 0 && page.loop->frames() == 1)
+  if (frames == 0 && page.loop->frames() == 1) {
     EM_ASM(window.suzulFirstFrame = performance.now(); Module.canvas.classList.add('drawn'););
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  } else if (page.loop->frames() == 0) {
+    emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);  // SDL's renderer asks for vsync
+  }
   page.busy_ms += took;
   page.worst_ms = std::max(page.worst_ms, took);
 }
@@ -124,6 +128,9 @@ void run_in_page(std::unique_ptr<FrameLoop> loop) {
   EM_ASM(window.addEventListener(
       'pagehide', function() { Module._suzul_step_away(); }););
   emscripten_set_main_loop_arg(page::call_pass, nullptr, 0, EM_FALSE);
+  // The start's steps follow one another without waiting for the display, the browser having
+  // the thread between them; the frames keep to the display from the first on.
+  emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
 }
 
 }  // namespace app

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <iostream>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "app/frame_pacer.hpp"
 #include "platform/ads/ad_card.hpp"
 #include "platform/lang/texts.hpp"
@@ -21,6 +25,13 @@ constexpr int kHeight = 960;
 // smaller rasters where this runs out, and turns sharp a few frames later.
 constexpr double kRasterBudget = 0.004;
 
+#ifdef __EMSCRIPTEN__
+// The page's renderer is always WebGL's: a window made for it is not made again.
+constexpr Uint32 kFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
+#else
+constexpr Uint32 kFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+
 // Portrait at 540×960, smaller where the display is not that tall.
 SDL_Point starting_size() {
   SDL_Rect usable;
@@ -32,22 +43,26 @@ SDL_Point starting_size() {
 
 }  // namespace
 
-Window::Window(const std::filesystem::path& sprites) {
+Window::Window() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const SDL_Point size = starting_size();
-  window_ =
-      SDL_CreateWindow(eng::text_of(kTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_)
-    target_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  window_ = SDL_CreateWindow(eng::text_of(kTitle).c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, size.x, size.y, kFlags);
+  if (!window_) std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
+}
+
+bool Window::open_renderer(const std::filesystem::path& sprites) {
+  if (!window_) return false;
+  target_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   // No accelerated renderer: software still plays, if slower.
-  if (window_ && !target_) target_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!target_) target_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!target_) {
     std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
-    return;
+    return false;
   }
   renderer_ = std::make_unique<eng::Renderer>(target_, sprites);
   renderer_->set_raster_budget(kRasterBudget);
+  return true;
 }
 
 Window::~Window() {
@@ -72,6 +87,19 @@ glm::vec2 Window::to_output(int x, int y) const {
   SDL_GetWindowSize(window_, &w, &h);
   const glm::vec2 ratio = output() / glm::vec2(std::max(w, 1), std::max(h, 1));
   return glm::vec2(static_cast<float>(x), static_cast<float>(y)) * ratio;
+}
+
+void Window::open_context() {
+#ifdef __EMSCRIPTEN__
+  // As SDL's renderer asks for it (WebGL 1, no alpha, depth, stencil or antialiasing); a canvas
+  // hands every later ask the context it made first. Without WebGL, SDL draws in software.
+  EM_ASM(Module.canvas.getContext(
+      'webgl', {alpha : false, depth : false, stencil : false, antialias : false}););
+#endif
+}
+
+bool Window::prepare(const eng::World& world, double seconds) {
+  return renderer_->prepare(world, seconds);
 }
 
 void Window::draw(const eng::World& world, eng::SimulatedAds* simulated) {

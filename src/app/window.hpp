@@ -18,13 +18,14 @@ namespace app {
 
 class Window {
  public:
-  // Opens the window (SDL's video already up); `opened()` says whether it worked.
-  explicit Window(const std::filesystem::path& sprites);
+  // Opens the window (SDL's video already up); its renderer follows, a start in short steps
+  // taking the two apart. Each says on stderr what failed.
+  Window();
+  bool open_renderer(const std::filesystem::path& sprites);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  bool opened() const { return target_ != nullptr; }
   SDL_Window* sdl() const { return window_; }
   // Minimised or hidden: nothing drawn would be seen.
   bool shown() const;
@@ -32,6 +33,12 @@ class Window {
   glm::vec2 output() const;
   // Mouse positions come in window points; on a high-DPI screen the output has more pixels.
   glm::vec2 to_output(int x, int y) const;
+  // On the page, its WebGL context, which SDL's renderer then takes up: made in a step of its own,
+  // it is the longest part of opening the window.
+  static void open_context();
+  // Some of the work of drawing the world's first frame, about `seconds` of it (Renderer::
+  // prepare); true once it is all done.
+  bool prepare(const eng::World& world, double seconds);
   // The world, then the simulated advertisement over it when one is showing.
   void draw(const eng::World& world, eng::SimulatedAds* simulated);
 
