@@ -664,6 +664,20 @@ TEST(RenderSprites, APictureMadeInBandsIsThePictureMadeWhole) {
   }
 }
 
+// A picture made whole (a frame had the time for it) while it was being made in bands must not
+// hold up every band after it: the look-ahead once stalled so for good, and a phone's pictures
+// stayed drafts.
+TEST(RenderSprites, APictureMadeWholeMidwayLetsTheNextOneBeMadeInBands) {
+  Picture output(540, 960);
+  eng::SpriteCache cache(output.target(), std::filesystem::path(SUZUL_SOURCE_DIR) / "art/sprites");
+  EXPECT_FALSE(cache.make("arkaplan4", {540, 960}, 0.0)) << "begun in bands";
+  EXPECT_TRUE(cache.get("arkaplan4", {540, 960}));
+  int calls = 1;
+  while (!cache.make("arkaplan1", {540, 960}, 0.0) && calls < 1000) ++calls;
+  EXPECT_LT(calls, 1000);
+  EXPECT_TRUE(cache.find("arkaplan1", {540, 960}));
+}
+
 // ---- screenshots through the program
 
 TEST(RenderScreenshot, WritesTheFrameAsAPortraitPng) {

@@ -379,6 +379,7 @@ bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds
   }
   // One raster is made in bands at a time, to its end: another asked for meanwhile waits for
   // it, unless it can be made whole in the time there is.
+  drop_stale_making();
   const bool busy = making_ && (making_->name != name || making_->size != size);
   if (busy && cost(name, pixels) <= seconds) {
     rasterise(name, *e, size);
@@ -416,6 +417,14 @@ bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds
   making_.reset();
   keep(name, *e, size, std::move(done));
   return true;
+}
+
+// A raster made whole while its bands were under way (in a frame that had the time), or whose
+// picture broke, leaves its bands behind: nothing else would ever be made in bands again.
+void SpriteCache::drop_stale_making() {
+  if (!making_) return;
+  Entry* e = entry(making_->name);
+  if (!e || exact(*e, making_->size)) making_.reset();
 }
 
 // Pixels painted for rows of a raster, over every element that reaches them: what drawing them

@@ -104,6 +104,7 @@ class SpriteCache {
     int next_row;
   };
   static bool bandable(const Entry& entry);
+  void drop_stale_making();
   bool draw_band(Entry& entry, SDL_Surface& into, int first, int rows);
   static std::string band_svg(const Entry& entry, glm::ivec2 size, int first, int rows);
   static double covered(const Entry& entry, glm::ivec2 size, int first, int rows);
