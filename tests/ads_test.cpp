@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads/double_earnings.hpp"
@@ -274,6 +275,24 @@ TEST_F(Ads, AHandlerOfALeftSceneIsNeverCalledWhenTheEventComesInAFrame) {
   frames(1);  // auto mode: rewarded and closed
   EXPECT_TRUE(shared::videoizle::devaam);
   EXPECT_EQ(scene_loads(), Strings{"boş"});
+}
+
+// The one shared video is loaded by whoever asked first; each panel still shows its own unit.
+TEST_F(Ads, EachPanelShowsItsOwnAdUnitWhoeverAskedForTheVideo) {
+  service().set_mode(eng::AdsMode::manual);
+  load("oyun");
+  const std::vector<std::pair<std::function<void()>, std::string>> shows{
+      {[&] { continue_video().showAds(); }, "deneme-devam"},
+      {[&] { double_video().showAds2(); }, "deneme-x2"},
+      {[&] { double_video().showAds2(); }, "deneme-x2"},
+      {[&] { continue_video().showAds(); }, "deneme-devam"}};
+  for (const auto& [show, unit] : shows) {
+    service().command(eng::AdCommand::fill);
+    show();
+    ASSERT_TRUE(service().on_screen().has_value());
+    EXPECT_EQ(service().on_screen()->unit, unit);
+    service().command(eng::AdCommand::close);
+  }
 }
 
 // ---- the simulated service in the window

@@ -428,6 +428,49 @@ TEST(EndRunPlay, ThePauseMenuStopsTheRunAndItsResumeButtonGoesOn) {
   EXPECT_FALSE(active(d[2], "duraklatmamenüsü"));
 }
 
+// Every way from a lost run to a new one starts that run live: its score counts and shows, and
+// a pause during its wait for the first tap waits again on resume.
+struct WayToANewRun {
+  const char* what;
+  std::string script;  // from the death to the new run's wait for its first tap
+};
+void PrintTo(const WayToANewRun& w, std::ostream* os) {
+  *os << w.what;
+}
+
+class NewRunAfterADeath : public ::testing::TestWithParam<WayToANewRun> {};
+
+TEST_P(NewRunAfterADeath, IsLiveAndWaitsForItsFirstTapAgainAfterAPause) {
+  const auto r = test::run_suzul(
+      "hold first-tap on\nload oyun\ntap\nset karakter rigidbody gravity_scale 0\n"
+      "set karakter rigidbody velocity 0,0\nrun 1\ncontact karakter altsınır\n" +
+      GetParam().script +
+      "dump\npress duraklat\nframe 2\npress sürdürtuşu\nframe 2\ndump\n"
+      "set karakter rigidbody gravity_scale 0\ntap\nrun 2\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = dumps_of(r);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0]["scene"], "oyun");
+  EXPECT_EQ(d[0]["holds"], Json::array({"first-tap"}));
+  EXPECT_TRUE(d[0]["statics"]["kontrol.playerkont"]);
+  EXPECT_EQ(d[1]["holds"], Json::array({"first-tap"})) << "the resume waits for a tap";
+  EXPECT_GT(d[2]["statics"]["score.scoree"].get<float>(), 5.0f);
+  EXPECT_NE(test::fields_of(d[2], "skor", "text")["text"], "0") << "the score is shown";
+  for (const Json& one : d) EXPECT_EQ(errors_of(one), "");
+}
+
+const std::string kToTheMenuAndPlay = "frame 3\nrun 0.5\npress oynatuşu\nframe 3\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, NewRunAfterADeath,
+    ::testing::Values(
+        WayToANewRun{"the_offers_menu_button", "run 2\npress vazgeçtuşu\n" + kToTheMenuAndPlay},
+        WayToANewRun{"the_result_panels_menu_button",
+                     "run 12\npress anamenütuşu\n" + kToTheMenuAndPlay},
+        WayToANewRun{"the_pause_menus_restart_before_the_offer",
+                     "call pausemenu durdur 1\nframe 2\npress yenidentuşu\nframe 3\n"}),
+    [](const ::testing::TestParamInfo<WayToANewRun>& test) { return test.param.what; });
+
 TEST(EndRunPlay, TheBotGoesOnThroughTheRetryButton) {
   const auto r = test::run_suzul(kDeath + "autoplay on\nrun 13\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;

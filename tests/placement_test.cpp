@@ -105,7 +105,7 @@ TEST_F(Placement, WithoutTheScriptEveryLoadFailsAndNothingIsAsked) {
   engine().load_now("oyun");
   frames(1);
   EXPECT_EQ(service().rewarded_state(), AdState::failed);
-  service().rewarded_video().show();
+  service().rewarded_video().show("deneme-devam");
   EXPECT_EQ(asked(), Strings{});
   EXPECT_FALSE(engine().held());
 }

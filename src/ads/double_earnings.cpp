@@ -23,7 +23,7 @@ void ödüllüreklam::requestAds() {
 
 void ödüllüreklam::showAds2() {
   if (!video().is_loaded()) return;
-  video().show();
+  video().show(id);
   ikikpara = true;
 }
 
@@ -32,7 +32,7 @@ void ödüllüreklam::showAds3() {
     eng::start_routine(*this, adsui::show_for_a_while(erortext));
     return;
   }
-  video().show();
+  video().show(id);
   devam = true;
 }
 

@@ -24,7 +24,7 @@ void videoizle::showAds() {
     return;
   }
   devaam = true;
-  video().show();
+  video().show(id);
   eng::set_time_scale(1);
   // Added again at every show and never removed: a later reward reaches each copy.
   video().rewarded.subscribe(*this, [this] { videorewarded(); });

@@ -80,6 +80,8 @@ void kontrol::start() {
   eng::set_time_scale(1);
   videoizlepanell->set_active(false);
   oyunsonu = false;
+  // A fresh play field holds a live run, whichever way out the last run took.
+  playerkont = true;
   spritee = object().find<eng::SpriteRenderer>();
   kan = object().find<eng::AudioSource>();
 }

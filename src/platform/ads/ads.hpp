@@ -36,19 +36,22 @@ class Advert {
  public:
   virtual ~Advert() = default;
   virtual bool is_loaded() const = 0;
-  // Shows it over the game when it has loaded; does nothing otherwise.
-  virtual void show() = 0;
   AdEvent closed;
 };
 
 class Interstitial : public Advert {
  public:
   virtual void load(const AdRequest& request) = 0;
+  // Shows it over the game when it has loaded; does nothing otherwise.
+  virtual void show() = 0;
 };
 
 class RewardedVideo : public Advert {
  public:
   virtual void load(const AdRequest& request, const std::string& unit) = 0;
+  // As Interstitial::show, for `unit`: the one video is loaded by whichever component asked
+  // first, and each shows it for its own ad unit.
+  virtual void show(const std::string& unit) = 0;
   AdEvent rewarded;
 };
 

@@ -43,7 +43,7 @@ class PlacementAds::Rewarded final : public RewardedVideo {
     service_.load_reward();
   }
   bool is_loaded() const override { return state == AdState::loaded; }
-  void show() override {
+  void show(const std::string&) override {  // the page's reward breaks have no units
     if (state == AdState::loaded) service_.show_reward();
   }
   void forget() {

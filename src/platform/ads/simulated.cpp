@@ -61,12 +61,12 @@ class SimRewarded final : public RewardedVideo, public SimulatedAds::Ad {
     Ad::forget();
     RewardedVideo::rewarded.clear();
   }
-  void load(const AdRequest&, const std::string& unit_id) override {
-    if (state == AdState::none || state == AdState::failed) unit = unit_id;
-    request_load();
-  }
+  void load(const AdRequest&, const std::string&) override { request_load(); }
   bool is_loaded() const override { return state == AdState::loaded; }
-  void show() override { request_show(); }
+  void show(const std::string& unit_id) override {
+    if (state == AdState::loaded) unit = unit_id;  // not while on screen: its card keeps its unit
+    request_show();
+  }
 };
 
 void record(const char* what, const char* kind) {
