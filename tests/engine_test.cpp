@@ -134,6 +134,21 @@ TEST_F(Frame, AHeldGameRunsNoStepAndNoTimePassesUntilEveryReasonIsReleased) {
   EXPECT_DOUBLE_EQ(eng::clock().game_time, before.game_time + 2.0 / 60.0);
 }
 
+// The wait for a first tap comes with every load of the play field; the music plays through it.
+TEST_F(Frame, OnlyTheFirstTapWaitLeavesTheSoundPlaying) {
+  engine().load_now("contact");
+  frames(1);
+  engine().hold(eng::Hold::first_tap);
+  EXPECT_FALSE(eng::sound_paused());
+  engine().hold(eng::Hold::advertisement);
+  EXPECT_TRUE(eng::sound_paused()) << "an advertisement over the wait";
+  engine().release(eng::Hold::advertisement);
+  EXPECT_TRUE(engine().held());
+  EXPECT_FALSE(eng::sound_paused());
+  engine().release(eng::Hold::first_tap);
+  EXPECT_FALSE(eng::sound_paused());
+}
+
 TEST_F(Frame, RoutinesAndPressesWaitOutAHold) {
   engine().load_now("routines");
   frames(1);

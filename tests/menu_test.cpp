@@ -299,6 +299,56 @@ TEST_F(MusicMix, WithoutMusicTheSwitchChangesNothing) {
   EXPECT_EQ(texts(EventKind::Error).size(), 1u);
 }
 
+// The game's own scenes as a window plays them: each run waits for its first tap. The music is
+// a ramp that counts its own samples, so a gap, a restart or a copy heard shows in the count.
+class GameMusicMix : public test::GameMenu {
+ protected:
+  static constexpr std::size_t kLength = 10 * eng::Mixer::kRate;
+  static float sample(std::size_t i) { return 1e-6f * static_cast<float>(i % kLength + 1); }
+
+  void SetUp() override {
+    eng::Clip ramp{"muzik", {}, eng::Mixer::kRate, true};
+    for (std::size_t i = 0; i < kLength; ++i) ramp.samples.push_back(sample(i));
+    sound_ = silent_sound({ramp});
+    GameMenu::SetUp();
+    engine().set_first_tap(true);
+  }
+  void TearDown() override {
+    GameMenu::TearDown();
+    sound_.reset();
+  }
+  // Frames at 60 Hz, each followed by the sound a device would take meanwhile.
+  void play(int count) {
+    for (int i = 0; i < count; ++i) {
+      frames(1);
+      const std::vector<float> more = test::pull(sound_->mixer(), eng::Mixer::kRate / 60);
+      heard_.insert(heard_.end(), more.begin(), more.end());
+    }
+  }
+  std::unique_ptr<eng::MixerSound> sound_;
+  std::vector<float> heard_;
+};
+
+TEST_F(GameMusicMix, PlaysOnThroughTheFirstTapWaitAndEveryLoad) {
+  engine().load_now("anamenü");
+  play(30);
+  eng::input().press(*object("oynatuşu").find<eng::Button>());
+  play(60);
+  ASSERT_EQ(engine().scene(), "oyun");
+  EXPECT_TRUE(engine().held_by(eng::Hold::first_tap));
+  eng::input().tap();
+  play(30);
+  EXPECT_FALSE(engine().held());
+  engine().load_now("oyun");  // a continue or a retry
+  play(30);
+  engine().load_now("anamenü");
+  play(30);
+  EXPECT_EQ(scene_loads(), (Strings{"anamenü", "oyun", "oyun", "anamenü"}));
+  for (std::size_t i = 0; i < heard_.size(); ++i)
+    ASSERT_EQ(heard_[i], sample(i)) << "sample " << i << ": a gap, a restart or a second copy";
+  EXPECT_TRUE(texts(EventKind::Error).empty());
+}
+
 // ---- on the real binary: the switch remembered between two launches
 
 TEST(MenuDriver, TheMusicSwitchIsRememberedBetweenLaunches) {

@@ -180,12 +180,20 @@ void Engine::end_first_tap_wait() {
 
 void Engine::hold(Hold reason) {
   run_->holds.set(static_cast<std::size_t>(reason));
-  set_sound_paused(true);
+  follow_holds_with_sound();
 }
 
 void Engine::release(Hold reason) {
   run_->holds.reset(static_cast<std::size_t>(reason));
-  set_sound_paused(held());
+  follow_holds_with_sound();
+}
+
+// A run's wait for its first tap comes with every load of the play field: the music plays on
+// through it, or it would break off at each load. Nothing else sounds while the run waits.
+void Engine::follow_holds_with_sound() {
+  std::bitset<kHoldReasons> pausing = run_->holds;
+  pausing.reset(static_cast<std::size_t>(Hold::first_tap));
+  set_sound_paused(pausing.any());
 }
 
 void Engine::keep_store(const std::function<void()>& step) {

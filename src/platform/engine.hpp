@@ -124,6 +124,7 @@ class Engine {
   Language wanted_language() const;
   void show_first_tap_hints(bool shown);
   void end_first_tap_wait();
+  void follow_holds_with_sound();
 
   struct Posted {
     Ref<Component> owner;
