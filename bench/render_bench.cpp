@@ -58,6 +58,7 @@ int __real_SDL_RenderCopyExF(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const
                              const SDL_FPoint*, SDL_RendererFlip);
 int __real_SDL_RenderCopy(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_Rect*);
 int __real_SDL_RenderClear(SDL_Renderer*);
+int __real_SDL_RenderFillRectF(SDL_Renderer*, const SDL_FRect*);
 
 int __wrap_SDL_RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* from,
                            const SDL_FRect* to) {
@@ -84,6 +85,10 @@ int __wrap_SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* from,
 int __wrap_SDL_RenderClear(SDL_Renderer* r) {
   copies.count(r, nullptr, nullptr);  // a clear writes every pixel too
   return __real_SDL_RenderClear(r);
+}
+int __wrap_SDL_RenderFillRectF(SDL_Renderer* r, const SDL_FRect* rect) {
+  copies.count(r, nullptr, rect);  // and so does a fill, over its rectangle
+  return __real_SDL_RenderFillRectF(r, rect);
 }
 }
 

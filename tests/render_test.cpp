@@ -364,6 +364,30 @@ TEST_F(RenderFrame, DrawsSpritesByOrderInTheirColoursOverTheBackground) {
   for (const Case& c : cases) EXPECT_TRUE(near_color(picture_.at(c.x, c.y), c.color, 2)) << c.what;
 }
 
+// The lowest picture, opaque and as large as the view, is the frame's clear; moved off an edge
+// (as a shake moves it) it leaves a strip in the camera's background, and the rest is as drawn.
+TEST(RenderBackdrop, ShakenOffAnEdgeItLeavesAStripOfTheBackground) {
+  const std::unique_ptr<eng::World> world = load_fixture("backdrop");
+  struct Case {
+    float camera_x;
+    const char* strip;  // at the right edge
+  };
+  for (const Case& c : {Case{0.5f, "#204060"}, Case{0.0f, "#ffffff"}, Case{-0.5f, "#ffffff"}}) {
+    SCOPED_TRACE(c.camera_x);
+    named(*world, "kamera").set_local_position({c.camera_x, 0.0f, 0.0f});
+    Picture picture;
+    picture.draw(*world);
+    EXPECT_TRUE(near_color(picture.at(1040, 960), c.strip, 2)) << hex(picture.at(1040, 960));
+    EXPECT_TRUE(near_color(picture.at(900, 200), "#ffffff", 2)) << "the backdrop";
+    const int red_x = 540 - static_cast<int>(c.camera_x * 192.0f);
+    EXPECT_TRUE(near_color(picture.at(red_x, 960), "#ff0000", 2)) << "drawn over it";
+  }
+  named(*world, "kamera").set_local_position({-0.5f, 0.0f, 0.0f});
+  Picture picture;
+  picture.draw(*world);
+  EXPECT_TRUE(near_color(picture.at(40, 960), "#204060", 2)) << "the strip on the left";
+}
+
 TEST_F(RenderFrame, AnimatorFadesASprite) {
   play(named(*world_, "sönük"), "belir", 0.0);
   testing::internal::CaptureStderr();

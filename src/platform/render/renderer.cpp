@@ -173,11 +173,38 @@ bool Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 ou
       queue_.begin(), queue_.end(),
       [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order < b->order; });
   const View view = view_of(camera, output);
-  // A backdrop that covers the whole output opaquely is the clear itself.
-  const bool covered = !queue_.empty() && draw_sprite(*queue_.front(), view, true);
-  if (!covered) clear(&camera);
-  for (std::size_t i = covered ? 1 : 0; i < queue_.size(); ++i)
-    draw_sprite(*queue_[i], view, false);
+  const bool backdrop = !queue_.empty() && draw_backdrop(*queue_.front(), view, camera);
+  if (!backdrop) clear(&camera);
+  for (std::size_t i = backdrop ? 1 : 0; i < queue_.size(); ++i) draw_sprite(*queue_[i], view);
+  return true;
+}
+
+// An opaque picture drawn as it is and as large as the output is the clear itself: copied without
+// blending, and where a shake moves it off an edge only the strip it leaves is cleared.
+bool Renderer::draw_backdrop(const SpriteRenderer& sprite, const View& view, const Camera& camera) {
+  const std::optional<Placement> where = placement(sprite, view);
+  const Object& object = sprite.object();
+  const Animator* animator = running<Animator>(object);
+  const SDL_Color color = faded(sprite.color, animator ? animator->alpha() : 1.0f);
+  if (!where || where->scale != 1.0f || object.screen_angle() != 0.0f || drawn_flipped(object) ||
+      color.a != 255)
+    return false;
+  const Picture picture = this->picture(sprite.sprite.name, where->laid_out);
+  const SDL_FRect to = placed(where->laid_out, where->center, 1.0f);
+  if (!picture || !picture.opaque || to.w < view.output.x || to.h < view.output.y) return false;
+  SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+  copy(picture, color, to);
+  SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+  const float right = to.x + to.w, bottom = to.y + to.h;
+  const SDL_FRect strips[] = {{0, 0, view.output.x, to.y},
+                              {0, bottom, view.output.x, view.output.y - bottom},
+                              {0, 0, to.x, view.output.y},
+                              {right, 0, view.output.x - right, view.output.y}};
+  const SDL_Color background = faded(camera.background, 1.0f);
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(target_, background.r, background.g, background.b, 255);
+  for (const SDL_FRect& strip : strips)
+    if (strip.w > 0 && strip.h > 0) SDL_RenderFillRectF(target_, &strip);
   return true;
 }
 
@@ -198,7 +225,7 @@ std::optional<Renderer::Placement> Renderer::placement(const SpriteRenderer& spr
   return Placement{laid_out, center, scale};
 }
 
-bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view, bool only_backdrop) {
+bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view) {
   const std::optional<Placement> where = placement(sprite, view);
   if (!where) return false;
   const auto& [laid_out, center, scale] = *where;
@@ -207,19 +234,9 @@ bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view, bool 
   const float angle = object.screen_angle();
   const bool flipped = drawn_flipped(object);
   const SDL_Color color = faded(sprite.color, animator ? animator->alpha() : 1.0f);
-  if (only_backdrop && (angle != 0.0f || flipped || scale != 1.0f || color.a != 255)) return false;
   const Picture picture = this->picture(sprite.sprite.name, laid_out);
   if (!picture) return false;
   const SDL_FRect to = placed(laid_out, center, scale);
-  if (only_backdrop) {
-    if (!picture.opaque || to.x > 0 || to.y > 0 || to.x + to.w < view.output.x ||
-        to.y + to.h < view.output.y)
-      return false;
-    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
-    copy(picture, color, to);
-    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
-    return true;
-  }
   const auto put = [&](SDL_Color tint) {
     if (angle == 0.0f && !flipped) return copy(picture, tint, to);
     // SDL turns clockwise on a y-down output; the world turns counter-clockwise.

@@ -65,8 +65,10 @@ class Renderer {
   void clear(const Camera* camera);
   // False when the camera cannot draw (then nothing is drawn).
   bool draw_world(const World& world, const Camera& camera, glm::vec2 output);
-  // Whether it was drawn; with `only_backdrop`, drawn only if it covers the output opaquely.
-  bool draw_sprite(const SpriteRenderer& sprite, const View& view, bool only_backdrop);
+  // Whether it was drawn.
+  bool draw_sprite(const SpriteRenderer& sprite, const View& view);
+  // Draws the lowest sprite as the frame's clear, when it can be one; whether it was.
+  bool draw_backdrop(const SpriteRenderer& sprite, const View& view, const Camera& camera);
   // The picture of `sprite` for `pixels`, within the frame's budget.
   Picture picture(const std::string& sprite, glm::vec2 pixels);
   // Where a picture `pixels` large lands drawn times `zoom` about `center`.
