@@ -328,6 +328,13 @@ TEST(RenderColor, ReadsSixOrEightHexDigits) {
   }
 }
 
+// What a frame should show at a pixel of the output.
+struct Pixel {
+  const char* what;
+  int x, y;
+  const char* color;
+};
+
 class RenderFrame : public testing::Test {
  protected:
   std::unique_ptr<eng::World> world_ = load_fixture("draw");
@@ -338,13 +345,8 @@ TEST_F(RenderFrame, DrawsSpritesByOrderInTheirColoursOverTheBackground) {
   testing::internal::CaptureStderr();
   picture_.draw(*world_);
   testing::internal::GetCapturedStderr();
-  struct Case {
-    const char* what;
-    int x, y;
-    const char* color;
-  };
   // 192 pixels a unit, the camera's centre at the output's centre.
-  const Case cases[] = {
+  const Pixel cases[] = {
       {"background; the inactive sprite is not drawn", 540, 960, "#204060"},
       {"red sprite", 156, 384, "#ff0000"},
       {"green over blue by order", 760, 384, "#00ff00"},
@@ -361,7 +363,7 @@ TEST_F(RenderFrame, DrawsSpritesByOrderInTheirColoursOverTheBackground) {
       {"above a vertical fill", 540, 1360, "#204060"},
       {"fill clamped to whole", 880, 1490, "#00ffff"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(near_color(picture_.at(c.x, c.y), c.color, 2)) << c.what;
+  for (const Pixel& c : cases) EXPECT_TRUE(near_color(picture_.at(c.x, c.y), c.color, 2)) << c.what;
 }
 
 // The lowest picture, opaque and as large as the view, is the frame's clear; moved off an edge
@@ -436,12 +438,7 @@ TEST_F(RenderFrame, DrawsTextInsideItsBoxWithAShadow) {
 // time left to rasterise anything, still shows every picture (from drafts), where without the
 // preparing it shows only the first.
 TEST_F(RenderFrame, APreparedFirstFrameShowsEveryPictureWithNoTimeToRasteriseOne) {
-  struct Case {
-    const char* what;
-    int x, y;
-    const char* color;
-  };
-  const Case shown[] = {
+  const Pixel shown[] = {
       {"red sprite", 156, 384, "#ff0000"},
       {"green sprite", 760, 384, "#00ff00"},
       {"half transparent white", 156, 1536, "#90a0b0"},
@@ -449,7 +446,7 @@ TEST_F(RenderFrame, APreparedFirstFrameShowsEveryPictureWithNoTimeToRasteriseOne
   };
   const auto missing = [&](const Picture& picture) {
     int background = 0;
-    for (const Case& c : shown) background += near_color(picture.at(c.x, c.y), "#204060", 2);
+    for (const Pixel& c : shown) background += near_color(picture.at(c.x, c.y), "#204060", 2);
     return background;
   };
   testing::internal::CaptureStderr();
@@ -465,7 +462,8 @@ TEST_F(RenderFrame, APreparedFirstFrameShowsEveryPictureWithNoTimeToRasteriseOne
   picture_.draw(*world_);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(missing(picture_), 0);
-  for (const Case& c : shown) EXPECT_TRUE(near_color(picture_.at(c.x, c.y), c.color, 12)) << c.what;
+  for (const Pixel& c : shown)
+    EXPECT_TRUE(near_color(picture_.at(c.x, c.y), c.color, 12)) << c.what;
 }
 
 TEST(RenderFlip, ATurnedSpriteShowsAsItsTurnProjectedOnTheScreen) {
