@@ -36,12 +36,12 @@ constexpr float kShadowOpacity = 0.6f;
 // The blur's running sums of a column fit 16 bits, and its division is exact, at every size.
 static_assert(2.0f * (kShadowBlur * kLargestBake + 1.0f) + 1.0f < 256.0f);
 
-// Decodes one UTF-8 sequence at `i` and steps past it; a broken one reads as U+FFFD.
 // Laid out at the baked size; only text beyond the largest bake is scaled to fit.
 float fit_of(const TextStyle& style) {
   return std::max(1.0f, style.pixel_size / static_cast<float>(kLargestBake));
 }
 
+// Decodes one UTF-8 sequence at `i` and steps past it; a broken one reads as U+FFFD.
 char32_t next_codepoint(std::string_view s, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(s[i++]);
   if (lead < 0x80) return lead;

@@ -47,6 +47,11 @@ void modulate(SDL_Texture* texture, SDL_Color color) {
   SDL_SetTextureAlphaMod(texture, color.a);
 }
 
+double seconds_since(Uint64 start) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 template <class T>
 const T* running(const Object& object) {
   const T* component = object.find<T>();
@@ -75,8 +80,7 @@ Picture Renderer::picture(const std::string& sprite, glm::vec2 pixels) {
   if (budget_ < 0 || (!prepared_first_ && spent_ + sprites_.cost(sprite, pixels) <= budget_)) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const Picture made = sprites_.get(sprite, pixels);
-    spent_ += static_cast<double>(SDL_GetPerformanceCounter() - start) /
-              static_cast<double>(SDL_GetPerformanceFrequency());
+    spent_ += seconds_since(start);
     return made;
   }
   const bool queued = std::any_of(soon_.begin(), soon_.end(), [&](const Wanted& w) {
@@ -86,8 +90,7 @@ Picture Renderer::picture(const std::string& sprite, glm::vec2 pixels) {
   // A draft costs its reading of the file: once the frame's time is spent, none is made.
   const Uint64 start = SDL_GetPerformanceCounter();
   const Picture stand_in = sprites_.stand_in(sprite, pixels, spent_ <= budget_);
-  spent_ += static_cast<double>(SDL_GetPerformanceCounter() - start) /
-            static_cast<double>(SDL_GetPerformanceFrequency());
+  spent_ += seconds_since(start);
   return stand_in;
 }
 
@@ -104,10 +107,7 @@ Renderer::View Renderer::view_of(const Camera& camera, glm::vec2 output) {
 
 bool Renderer::prepare(const World& world, double seconds) {
   const Uint64 start = SDL_GetPerformanceCounter();
-  const auto left = [&] {
-    return seconds - static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
-  };
+  const auto left = [&] { return seconds - seconds_since(start); };
   const glm::vec2 output = this->output();
   std::vector<Wanted> pictures;
   if (const Camera* camera = first_camera(world); camera && camera->height > 0.0f) {
