@@ -1,5 +1,7 @@
 // The enemy guns: health and destruction, health bars, the order they come in, the continue
 // point, and the backgrounds.
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "guns/health_bar.hpp"
 #include "guns/sequence.hpp"
 #include "platform/core/object.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/time/clock.hpp"
 #include "platform/ui/widgets.hpp"
 #include "state/keys.hpp"
@@ -376,3 +379,49 @@ TEST_F(Background, ANumberOutsideZeroToFourIsReportedAndChangesNothing) {
 }
 
 }  // namespace
+
+// ---- the real play field at a phone's slow frames
+
+// Frames longer than one physics step run several steps each; a gun shown by one step's hit
+// must be full before the next step's bullets reach it.
+class SlowFrames : public GunsTest, public ::testing::WithParamInterface<double> {
+ protected:
+  void SetUp() override {
+    boot(test::game_scenes());
+    load("oyun");
+    // A character that holds still at mid-height and cannot die: its gun wears every gun down.
+    auto& body = component<eng::Rigidbody>("karakter");
+    body.gravity_scale = 0;
+    body.fields_changed();
+    body.set_velocity({0, 0});
+    test::field<float>(component("karakter", "kontrol"), "kalancan") = 1e6f;
+  }
+};
+
+TEST_P(SlowFrames, EveryGunTakesItsFullNumberOfHits) {
+  struct Gun {
+    const eng::Static<float>* health;
+    float full, damage;
+    int hits;
+  };
+  const Gun guns[] = {
+      {&shared::canbarı::can, 100, 10, 10},   {&shared::canbar2::can2, 120, 10, 12},
+      {&shared::canbar3::can3, 140, 10, 14},  {&shared::canbar4::can4, 160, 10, 16},
+      {&shared::canbar5::can5, 180, 20, 9},   {&shared::canbarı6::can6, 200, 10, 20},
+      {&shared::canabrı7::can7, 220, 10, 22}, {&shared::canbarı8::can8, 240, 10, 24},
+      {&shared::canabrı9::can9, 300, 10, 30}};
+  float lowest[9];
+  for (int i = 0; i < 9; ++i) lowest[i] = *guns[i].health;
+  const double dt = GetParam();
+  for (int frame = 0; frame < 400 / dt && !shared::kontrol::oyunsonu; ++frame) {
+    frames(1, dt);
+    for (int i = 0; i < 9; ++i) lowest[i] = std::min<float>(lowest[i], *guns[i].health);
+  }
+  ASSERT_TRUE(shared::kontrol::oyunsonu) << "the level is won";
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(std::lround((guns[i].full - lowest[i]) / guns[i].damage), guns[i].hits)
+        << "gun " << i + 1;
+  EXPECT_TRUE(texts(EventKind::Error).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, SlowFrames, ::testing::Values(1.0 / 30, 1.0 / 20, 1.0 / 10));

@@ -147,7 +147,8 @@ void Engine::frame(double dt) {
   c.game_time += scaled;
   run_->screen_feel.advance(dt);
   start_pass();
-  run_->physics.advance(c.delta);
+  // A gun shown by one step's contact is started (its health filled) before the next step's.
+  run_->physics.advance(c.delta, [this] { start_pass(); });
   deliver_queued_contacts();
   update_pass();
   scheduler_.run(c.game_time, c.frame);

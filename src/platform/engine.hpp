@@ -1,6 +1,7 @@
 #pragma once
 // The frame, in the order every subsystem relies on:
 //  1 input latched   2 time advanced   3 start hooks   4 physics steps and their contacts
+//    (each step preceded by the start hooks of what the step before switched on)
 //  5 frame updates   6 timed routines  7 button operations and queued events
 //  8 destructions, then a requested scene load   (rendering is the caller's, after the frame)
 // While the game is held none of these run and no play time passes; sound is paused.

@@ -69,10 +69,11 @@ Physics::Physics()
 }
 Physics::~Physics() = default;
 
-void Physics::advance(float scaled_delta) {
+void Physics::advance(float scaled_delta, const std::function<void()>& before_step) {
   accumulator_ += scaled_delta;
   int steps = 0;
   while (accumulator_ >= kStep - 1e-6 && steps < kMaxStepsPerFrame) {
+    if (before_step) before_step();
     step();
     accumulator_ -= kStep;
     ++steps;

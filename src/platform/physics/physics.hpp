@@ -2,6 +2,7 @@
 // Box2D behind the game's rigid bodies and trigger colliders. Every collider is a sensor with a
 // tag; contacts that begin during a fixed step are delivered after it, in order.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +41,9 @@ class Physics {
   Physics& operator=(const Physics&) = delete;
 
   // Runs the fixed steps that `scaled_delta` pays for, delivering contacts after each.
-  void advance(float scaled_delta);
+  // `before_step` runs ahead of every step: what a step's contacts switched on starts before
+  // the next step can touch it.
+  void advance(float scaled_delta, const std::function<void()>& before_step = {});
   b2World& world() { return *world_; }
 
  private:
