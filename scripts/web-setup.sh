@@ -81,9 +81,14 @@ build_library() {
 }
 
 sdl=$(fetch_source libsdl2 2.26.5+dfsg-1)
+# The checks file goes into the cache under its content's hash: the stamp changes when the file
+# does, never with the folder the clone happens to be in.
+checks_hash=$(sha256sum "$root/web/sdl2-checks.cmake" | cut -c1-16)
+checks="$cache/sdl2-checks-$checks_hash.cmake"
+[ -f "$checks" ] || { mkdir -p "$cache" && cp "$root/web/sdl2-checks.cmake" "$checks"; }
 # No video formats (YUV): their eleven shaders are compiled as the renderer opens, a third of the
 # time the page's window takes to open, for pictures the game never shows.
-build_library sdl2 "$sdl" -C "$root/web/sdl2-checks.cmake" -DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 \
+build_library sdl2 "$sdl" -C "$checks" -DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON \
   -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
   -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
