@@ -72,6 +72,18 @@ TEST_F(Frame, ContactsArriveAfterPhysicsAndBeforeTheFrameUpdate) {
   EXPECT_TRUE(frame_trace().size() == 2);
 }
 
+// A cloud of bullets must not pay for contacts among themselves: one tag never meets itself.
+TEST_F(Frame, ContactsPassBetweenTagsNeverWithinOne) {
+  engine().load_now("crowd");
+  Strings contacts;
+  for (int i = 0; i < 3; ++i)
+    for (const std::string& s : frame_trace(0.02))
+      if (s.find(".contact") != s.npos) contacts.push_back(s);
+  std::sort(contacts.begin(), contacts.end());
+  EXPECT_EQ(contacts, (Strings{"ball.contact wall", "twin.contact wall", "wall.contact ball",
+                               "wall.contact ball"}));
+}
+
 TEST_F(Frame, TimeScaleZeroStopsPhysicsAndGameTimeButNotUpdates) {
   engine().load_now("contact");
   eng::set_time_scale(0);

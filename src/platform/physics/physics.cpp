@@ -33,6 +33,16 @@ Handle unpack(std::uintptr_t v) {
 }
 #endif
 
+// Colliders of one tag never meet one another: a cloud of bullets costs no contacts among
+// themselves. Box2D keeps fixtures of one negative group apart; each tag is a group.
+std::int16_t apart_group(const std::string& tag) {
+  static std::vector<std::string> tags;
+  if (tag.empty()) return 0;
+  auto it = std::find(tags.begin(), tags.end(), tag);
+  if (it == tags.end()) it = tags.insert(tags.end(), tag);
+  return static_cast<std::int16_t>(-1 - (it - tags.begin()));
+}
+
 b2Vec2 to_b2(glm::vec2 v) {
   return {v.x, v.y};
 }
@@ -247,6 +257,7 @@ void Collider::create_fixture(b2Body& body) {
   }
   def.isSensor = true;
   def.density = 0;
+  def.filter.groupIndex = apart_group(tag);
   def.userData.pointer = pack(*this);
   fixture_ = body.CreateFixture(&def);
 }
