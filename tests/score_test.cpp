@@ -1,9 +1,12 @@
 // The run's score, high score, earnings and balances, and the two ways labels write numbers.
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/core/object.hpp"
 #include "platform/ui/widgets.hpp"
@@ -327,6 +330,39 @@ TEST_F(Earnings, AWinCreditsTheWonRunsMoneyNotAnEarlierRuns) {
   frames(2, kStep);
   EXPECT_EQ(label("gelenparayazı"), "+170");
   EXPECT_EQ(balance(keys::para), 1170.0f);
+}
+
+// The page taken over by another tab: a run that has not been credited yet is paid as the
+// time-out would pay it, and one the result panel credited is not paid again.
+TEST_F(Earnings, ARunLeftBeforeItsResultIsPaidOnceAsATimeOutPaysIt) {
+  const std::vector<std::pair<const char*, std::function<void()>>> runs{
+      {"live", [] { score::scoree = 301.0f; }},
+      {"on the continue offer", [this] { die_with(301.0f, 0.0f); }},
+      {"won, before the result",
+       [] {
+         score::scoree = 301.0f;
+         kontrol::oyunsonu = true;
+       }},
+      {"on the result", [this] {
+         die_with(301.0f, 0.0f);
+         show_result();
+         frames(2, kStep);
+       }}};
+  for (const auto& [run, reach] : runs) {
+    SCOPED_TRACE(run);
+    engine().restart(false);
+    engine().store().set(keys::para, 1000.0f);
+    engine().store().set(keys::elmaslarımız, 20.0f);
+    engine().store().set(keys::hıghscore, 100.0f);
+    load();
+    score::gelenpara = 999.0f;  // an earlier run's money
+    shared::gelenelmas::gelenelmasss = 50.0f;
+    reach();
+    credit_unshown_result(engine().world());
+    EXPECT_EQ(balance(keys::para), 1150.0f);
+    EXPECT_EQ(balance(keys::elmaslarımız), 70.0f);
+    EXPECT_EQ(balance(keys::hıghscore), 301.0f);
+  }
 }
 
 TEST_F(Earnings, WithoutTheirLabelsTheBalancesNeitherCreditNorStore) {

@@ -53,7 +53,7 @@ target_link_options(suzul PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_suzul_state,_suzul_step_away
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_suzul_state,_suzul_step_away,_suzul_hand_over
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   # SDL2's audio and timers call into these helpers of emscripten's (a file: no shell sees "$").
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-functions.txt"

@@ -13,7 +13,7 @@ PAGE = {"loading": "sayfa.yukleniyor", "failed": "sayfa.baslatilamadi",
         "elsewhere": "sayfa.baskasekmede", "elsewhereMore": "sayfa.baskasekmedeayrinti",
         "takeOver": "sayfa.buradaoyna", "taking": "sayfa.sekmeyealiniyor",
         "taken": "sayfa.sekmedeacildi", "takenMore": "sayfa.sekmedeacildiayrinti",
-        "takeBack": "sayfa.gerial"}
+        "takeBack": "sayfa.gerial", "storeRefused": "sayfa.kaydedilemiyor"}
 
 
 def flatten(table, prefix=""):

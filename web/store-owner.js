@@ -2,17 +2,18 @@
 // localStorage, and two games writing into it would overwrite each other's purchases. The owner
 // holds a Web Lock for as long as it plays; another tab shows that the game is open elsewhere
 // and starts once that tab closes, or at once when the player takes the game over. Asked over a
-// BroadcastChannel, the owner saves what it has, stops writing and lets go; one that does not
-// answer (a frozen tab) has the lock stolen and stops without saving, as the new owner may have
-// read the store already. Every write also checks a mark in localStorage that names the owner,
-// so a tab that wakes up after the theft writes nothing. Without Web Locks every tab plays.
+// BroadcastChannel, the owner ends a run in progress as a time-out would, saves what it has,
+// stops writing and lets go; one that does not answer (a frozen tab) has the lock stolen and
+// stops without saving, as the new owner may have read the store already. Every write also
+// checks a mark in localStorage that names the owner, so a tab that wakes up after the theft
+// writes nothing. Where Web Locks are missing (a page served over plain http on a LAN address),
+// the mark itself is the lock (markLocks).
 (function () {
   'use strict';
   const name = 'suzul-store';
   const ownerMark = 'suzul-store-owner';
   const takeBackMark = 'suzul-take-back';  // in sessionStorage, across the reload that takes back
   const answerMs = 3000;
-  const locks = navigator.locks;
   const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(name) : null;
   const me = String(Date.now()) + '-' + String(Math.random()).slice(2);
   let owning = false, stopped = false, letGo = null, queued = null, panel = null;
@@ -23,14 +24,24 @@
   const text = Module['suzulPageWords'];
 
   const storage = (area, act) => { try { return act(window[area]); } catch (e) { return null; } };
-  const markedOwner = () => storage('localStorage', (s) => s.getItem(ownerMark));
+  // The mark names the owning tab and when it last said so.
+  const readMark = () => {
+    let mark = null;
+    try { mark = JSON.parse(storage('localStorage', (s) => s.getItem(ownerMark))); } catch (e) {}
+    return mark && typeof mark.tab === 'string' && typeof mark.beat === 'number' ? mark : null;
+  };
+  const writeMark = () => storage('localStorage', (s) => {
+    s.setItem(ownerMark, JSON.stringify({ tab: me, beat: Date.now() }));
+    return true;
+  });
+  const locks = navigator.locks || markLocks();
 
   // Asked before every write of the store (browser_storage.cpp, store-copy.js).
   Module['suzulStoreWritable'] = function () {
     if (stopped) return false;
-    if (!locks || !owning) return true;
-    const mark = markedOwner();
-    if (mark === null || mark === me) return true;
+    if (!owning) return true;  // no lock to be had here
+    const mark = readMark();
+    if (mark === null || mark.tab === me) return true;
     stop(false);
     return false;
   };
@@ -65,14 +76,14 @@
 
   function own() {
     owning = true;
-    storage('localStorage', (s) => s.setItem(ownerMark, me));
+    writeMark();
     playAnyway();
   }
 
   function stop(save) {
     if (stopped) return;
     if (save && Module['calledRun']) {
-      try { Module['_suzul_step_away'](); } catch (e) {}
+      try { Module['_suzul_hand_over'](); } catch (e) {}
     }
     stopped = true;
     owning = false;
@@ -134,7 +145,6 @@
   }
 
   function claim() {
-    if (!locks) return becomeOwner();  // as before: every tab plays
     addRunDependency('suzul-store-owner');
     Module['suzulStoreOwner'].then(() => removeRunDependency('suzul-store-owner'));
     if (storage('sessionStorage', (s) => s.getItem(takeBackMark))) {
@@ -142,6 +152,80 @@
       return takeOver();
     }
     request({ ifAvailable: true }).then((got) => { if (got === false) wait(); });
+  }
+
+  // The Web Locks calls this file makes, on the owner mark: its holder renews the mark every
+  // second and lets go by removing it; a mark not renewed for ten seconds (its tab died or froze)
+  // is free. A steal overwrites the mark, and the holder finds out at its next renewal or write.
+  // Two tabs that take a free mark at the same moment both read it back a little later, when
+  // localStorage has settled between them: one finds the other's name and waits.
+  function markLocks() {
+    const beatMs = 1000, staleMs = 10000, settleMs = 150;
+    let holding = false;
+    const free = (mark) => !mark || mark.tab === me || Math.abs(Date.now() - mark.beat) > staleMs;
+    const mine = () => { const mark = readMark(); return !!mark && mark.tab === me; };
+    const aborted = () => new DOMException('The lock was taken or not waited for.', 'AbortError');
+
+    function take(steal) {
+      if (!steal && !free(readMark())) return Promise.resolve(false);
+      if (!writeMark()) return Promise.reject(new Error('no storage to keep the owner mark in'));
+      if (steal) return Promise.resolve(true);
+      return new Promise((done) => setTimeout(() => done(mine()), settleMs));
+    }
+
+    function hold(callback, resolve, reject) {
+      holding = true;
+      const beat = setInterval(() => {
+        const mark = readMark();
+        if (!mark || mark.tab === me) return writeMark();  // none after a pagehide the tab came back from
+        clearInterval(beat);
+        holding = false;
+        reject(aborted());
+      }, beatMs);
+      Promise.resolve(callback({ name: name })).then((value) => {
+        clearInterval(beat);
+        if (holding && mine()) storage('localStorage', (s) => s.removeItem(ownerMark));
+        holding = false;
+        resolve(value);
+      });
+    }
+
+    function queue(signal, callback, resolve, reject) {
+      let trying = false;
+      const attempt = () => {
+        if (trying) return;
+        trying = true;
+        take(false).then((got) => {
+          trying = false;
+          if (!got || signal.aborted) return;
+          done();
+          hold(callback, resolve, reject);
+        }, (error) => { done(); reject(error); });
+      };
+      const changed = (event) => { if (event.key === ownerMark || event.key === null) attempt(); };
+      const poll = setInterval(attempt, beatMs);  // for a mark going stale
+      const done = () => { clearInterval(poll); window.removeEventListener('storage', changed); };
+      window.addEventListener('storage', changed);
+      signal.addEventListener('abort', () => { done(); reject(aborted()); });
+      attempt();
+    }
+
+    // A tab closing lets go at once, not ten seconds later.
+    window.addEventListener('pagehide', () => {
+      if (holding && mine()) storage('localStorage', (s) => s.removeItem(ownerMark));
+    });
+
+    return {
+      request(lockName, options, callback) {
+        return new Promise((resolve, reject) => {
+          if (options.signal) return queue(options.signal, callback, resolve, reject);
+          take(!!options.steal).then((got) => {
+            if (got) hold(callback, resolve, reject);
+            else resolve(callback(null));
+          }, reject);
+        });
+      },
+    };
   }
 
   if (channel) channel.onmessage = (event) => { if (event.data === 'take-over' && owning) stop(true); };

@@ -44,6 +44,12 @@ void step_away() {
   if (eng::Engine* e = engine()) app::step_away(*e, false);
 }
 
+void hand_over() {
+  eng::Engine* e = engine();
+  if (!e) return;
+  if (const auto& hook = eng::game_hooks().hand_over) hook(*e);
+}
+
 void call_pass(void*) {
   const double start = emscripten_get_now();
   const unsigned long frames = page.loop->frames();
@@ -139,6 +145,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void suzul_step_away() {
   app::page::step_away();
+}
+
+EMSCRIPTEN_KEEPALIVE void suzul_hand_over() {
+  app::page::hand_over();
 }
 
 // A JSON text for the page's read-only window.suzulState; valid until the next call.

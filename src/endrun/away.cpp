@@ -6,6 +6,7 @@
 #include "platform/system/events.hpp"
 #include "platform/system/game_hooks.hpp"
 #include "platform/ui/widgets.hpp"
+#include "score/earnings.hpp"
 #include "state/shared.hpp"
 
 namespace endrun {
@@ -43,12 +44,18 @@ void step_away(eng::Engine& engine) {
   }
 }
 
+void hand_over(eng::Engine& engine) {
+  if (engine.scene() == "oyun") credit_unshown_result(engine.world());
+  step_away(engine);
+}
+
 namespace {
 
 // The window and the page reach the game's side of stepping away only through these.
 [[maybe_unused]] const bool registered = [] {
   eng::GameHooks& hooks = eng::game_hooks();
   hooks.step_away = step_away;
+  hooks.hand_over = hand_over;
   hooks.back_button = shown_pause_button;
   hooks.player = flying_character;
   return true;

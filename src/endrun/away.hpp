@@ -15,4 +15,8 @@ eng::Button* shown_pause_button(const eng::World& world);
 // The window lost focus or the app went to the background.
 void step_away(eng::Engine& engine);
 
+// Another tab took the game over: a run in progress ends here, paid as a time-out pays it, and
+// the player steps away.
+void hand_over(eng::Engine& engine);
+
 }  // namespace endrun

@@ -1,6 +1,7 @@
 #include "score/earnings.hpp"
 
 #include "platform/engine.hpp"
+#include "score/score.hpp"
 
 template <const WalletTable& kTable, class Statics>
 void wallet<kTable, Statics>::start() {
@@ -20,6 +21,14 @@ void wallet<kTable, Statics>::update() {
   eng::store().set(kTable.key, *kTable.balance);
 }
 
+template <const WalletTable& kTable, class Statics>
+bool wallet<kTable, Statics>::credited_in(const eng::World& world) {
+  for (const auto& o : world.objects())
+    if (const wallet* shown = o->find<wallet>(); shown && shown->started() && !shown->pending_)
+      return true;
+  return false;
+}
+
 SUZUL_COMPONENT(gelenelmas);
 SUZUL_COMPONENT(gelenpara);
 WALLET_FAMILY(SUZUL_DEFINE_MEMBER)
@@ -34,4 +43,13 @@ void gelenelmas::update() {
 
 void gelenpara::update() {
   numtext::show(*gelenparatext, numtext::whole_text(shared::score::gelenpara, "+"));
+}
+
+void credit_unshown_result(const eng::World& world) {
+  const float run_score = numtext::whole_part(shared::score::scoree);
+  if (run_score > eng::store().get(keys::hıghscore)) eng::store().set(keys::hıghscore, run_score);
+  if (moneyy::credited_in(world)) return;  // the panel credits both in its first frame
+  shared::score::gelenpara = score::run_money(shared::score::scoree);
+  for (const WalletTable* table : {&kMoneyy, &kElmaslar})
+    eng::store().set(table->key, eng::store().get(table->key) + *table->earned);
 }

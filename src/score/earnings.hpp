@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/ui/widgets.hpp"
 #include "score/number_text.hpp"
 #include "state/keys.hpp"
@@ -48,6 +49,8 @@ class wallet : public eng::Behaviour<wallet<kTable, Statics>>, public Statics {
   }
   void start() override;
   void update() override;
+  // Whether a result panel in `world` has credited the run.
+  static bool credited_in(const eng::World& world);
 
  private:
   eng::Ref<eng::Text> label_;
@@ -61,3 +64,8 @@ class wallet : public eng::Behaviour<wallet<kTable, Statics>>, public Statics {
   X(elmaslar, wallet<kElmaslar, shared::elmaslar>)
 
 WALLET_FAMILY(SUZUL_DECLARE_MEMBER)
+
+// A run left before its result was credited (the page taken over by another tab) is paid as the
+// continue offer's time-out would have it paid: its money and diamonds, and its score towards
+// the high score.
+void credit_unshown_result(const eng::World& world);

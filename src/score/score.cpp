@@ -11,15 +11,10 @@ SUZUL_COMPONENT(score);
 SUZUL_COMPONENT(gelenscore);
 SUZUL_COMPONENT(hıghscore);
 
-namespace {
-
-// Half the score's whole part, the remainder dropped, as integer division would give it, but
-// without an int's overflow.
-float run_money(float run_score) {
+// The remainder dropped, as integer division would give it, but without an int's overflow.
+float score::run_money(float run_score) {
   return std::trunc(numtext::whole_part(run_score) / 2.0f);
 }
-
-}  // namespace
 
 void score::start() {
   scoree = shared::devamet::devamedebilirsin == 1 ? eng::store().get(keys::score) : 0.0f;

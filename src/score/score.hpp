@@ -15,6 +15,8 @@ class score : public eng::Behaviour<score>, public shared::score {
   }
   void start() override;
   void update() override;
+  // Half the score's whole part: the run's money.
+  static float run_money(float run_score);
 };
 
 // The run's final score as a whole number, published for the high score.

@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import util from 'node:util';
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -670,5 +671,140 @@ test('advertising with the publisher\'s script blocked', async () => {
     await context.close().catch(() => {});
     await server.stop().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+// The IndexedDB copy of the store item, or null.
+const copied = (page) => page.evaluate((item) => new Promise((done) => {
+  const request = indexedDB.open('suzul', 1);
+  request.onupgradeneeded = () => request.transaction.abort();  // none yet: the game makes it
+  request.onerror = () => done(null);
+  request.onsuccess = () => {
+    const get = request.result.transaction('items').objectStore('items').get(item);
+    get.onsuccess = () => { request.result.close(); done(get.result ? JSON.parse(get.result) : null); };
+  };
+}), storeItem);
+const refusing = (what) => () => { throw new DOMException(`${what} is full`, 'QuotaExceededError'); };
+
+// The store when the browser will not keep it, when a value in it is hostile, and when a second
+// tab comes without Web Locks or in the middle of a run. Each case in a browser of its own.
+test('the store under a refusing browser, a hostile value and a second tab', async (t) => {
+  const server = await serve();
+  const opened = [];
+  const fresh = async () => {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'suzul-store-'));
+    const context = await launch(profile);
+    opened.push([context, profile]);
+    return [context, context.pages()[0] || await context.newPage()];
+  };
+  try {
+    await t.test('with localStorage refusing every write, a purchase lasts through a reload', async () => {
+      const [, page] = await fresh();
+      await page.goto(server.url + 'seed');
+      await page.addInitScript(`Storage.prototype.setItem = (${refusing})('localStorage');`);
+      await page.goto(server.url);
+      let s = await menu(page);
+      assert.equal(s.store.para, 50000, 'the seeded balance is read');
+      await tap(page, s, 'anamenukontrlo.characterpanelac');
+      s = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
+      await tap(page, s, 'deneme.satınal');
+      s = await until(page, 'the purchase', (x) => x.store.para < 50000);
+      for (const start = Date.now(); !util.isDeepStrictEqual(storeOf(await copied(page) || {}), s.store); s = await state(page)) {
+        assert.ok(Date.now() - start < 20000, 'the purchase reaches IndexedDB');
+        await page.waitForTimeout(50);
+      }
+      await page.reload();
+      const after = await menu(page);
+      assert.deepEqual(after.store, s.store, 'the newer copy, IndexedDB\'s, is read back');
+      assert.equal(await page.locator('#store-refused').count(), 0, 'nothing to tell while IndexedDB keeps it');
+    });
+
+    await t.test('with localStorage and IndexedDB both refusing, the player is told', async () => {
+      const [, page] = await fresh();
+      await page.addInitScript(`Storage.prototype.setItem = (${refusing})('localStorage');
+        IDBObjectStore.prototype.put = (${refusing})('IndexedDB');`);
+      await page.goto(server.url);
+      await menu(page);
+      const line = page.locator('#store-refused');
+      await line.waitFor();
+      assert.match(await line.innerText(), /^This browser cannot save your game: its storage is full/, 'in the phone\'s language');
+      await page.screenshot({ path: path.join(shots, 'store-refused.png') });
+    });
+
+    await t.test('a value nested thousands deep is set aside, and the rest is kept', async () => {
+      const [, page] = await fresh();
+      const lines = [];
+      page.on('console', (m) => lines.push(m.text()));
+      await page.goto(server.url + 'seed');
+      const original = await page.evaluate((item) => {
+        const deep = '['.repeat(5000) + ']'.repeat(5000);
+        localStorage.setItem(item, localStorage.getItem(item).replace('"float":{', `"float":{"elmas":${deep},`));
+        return localStorage.getItem(item);
+      }, storeItem);
+      await page.goto(server.url);
+      const s = await menu(page);
+      assert.deepEqual([s.store.para, s.store.elmas], [50000, undefined], 'the rest is kept, the deep value reads as missing');
+      const copies = await page.evaluate((item) => Object.keys(localStorage)
+        .filter((k) => k.startsWith(item + '.bad-values-')).map((k) => localStorage.getItem(k)), storeItem);
+      assert.deepEqual(copies, [original], 'the original text is kept aside');
+      assert.ok(lines.some((l) => l.includes('"elmas" is nested more than 8 levels deep')), `says why: ${lines.join(' | ')}`);
+    });
+
+    await t.test('without Web Locks one tab plays at a time, and one that hangs loses the game', async () => {
+      const [context, first] = await fresh();
+      await context.addInitScript(() => { delete Navigator.prototype.locks; });
+      const lines = [];
+      first.on('console', (m) => lines.push(m.text()));
+      await first.goto(server.url + 'seed');
+      await first.goto(server.url);
+      await menu(first);
+      const second = await context.newPage();
+      await second.goto(server.url);
+      await second.locator('#store-owner[data-state="elsewhere"]').waitFor();
+      assert.equal(await state(second), null, 'the second tab does not start the game');
+      await second.locator('#store-owner button').tap();
+      assert.equal((await menu(second)).store.para, 50000, 'taken over, it reads what the first saved');
+      await first.locator('#store-owner[data-state="taken"]').waitFor();
+      await changeWhenStopped(first, second, lines);
+
+      // A hung tab renews its mark no more: a tab opened after it waits, then plays.
+      const cdp = await context.newCDPSession(second);
+      await cdp.send('Debugger.enable');
+      await cdp.send('Debugger.pause');
+      const third = await context.newPage();
+      await third.goto(server.url);
+      await third.locator('#store-owner[data-state="elsewhere"]').waitFor();
+      await until(third, 'the game in the third tab', (x) => x.scene === 'anamenü', 60000);
+      await cdp.send('Debugger.resume');
+      await second.locator('#store-owner[data-state="taken"]').waitFor();
+    });
+
+    await t.test('taking over a tab in the middle of a run pays that run as a time-out would', async () => {
+      const [context, first] = await fresh();
+      await first.goto(server.url + 'seed');
+      await first.goto(server.url);
+      await tap(first, await menu(first), 'play.playy');
+      await firstTap(first);
+      // No more taps: the character falls, and the continue offer comes up.
+      const offer = await until(first, 'the continue offer', (x) => x.buttons.some((b) => b.operation === 'videoizle.showAds'));
+      const runScore = Math.trunc(offer.store.score);
+      assert.ok(runScore >= 2, `the run earned something: ${runScore}`);
+      const second = await context.newPage();
+      await second.goto(server.url);
+      const asking = second.locator('#store-owner[data-state="elsewhere"]');
+      await asking.waitFor();
+      assert.match(await asking.innerText(), /a run in progress there ends, and its money, diamonds and score are kept/);
+      await second.screenshot({ path: path.join(shots, 'tab-elsewhere-run.png') });
+      await second.locator('#store-owner button').tap();
+      const s = await menu(second);
+      assert.equal(s.store.para, 50000 + Math.floor(runScore / 2), 'the run\'s money is credited');
+      assert.equal(s.store['hıghscore'], runScore, 'its score counts for the best');
+    });
+  } finally {
+    for (const [context, profile] of opened) {
+      await context.close().catch(() => {});
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+    await server.stop().catch(() => {});
   }
 });

@@ -8,6 +8,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -16,15 +18,13 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
-// localStorage can throw (private modes, quotas); both calls turn that into a plain answer. A tab
-// that another took the game over from writes nothing (web/store-owner.js): 2.
+// The page keeps the store in localStorage and in IndexedDB, reads back the newer of the two and
+// tells the player when neither keeps a write (web/store-copy.js). Writing answers 1 when
+// localStorage kept it, 0 when it refused (IndexedDB may still keep it), and 2 in a tab that
+// another took the game over from, which writes nothing (web/store-owner.js).
 // clang-format off
 EM_JS(char*, suzul_storage_get, (const char* item), {
-  let text = null;
-  try {
-    text = window.localStorage.getItem(UTF8ToString(item));
-  } catch (e) {
-  }
+  const text = Module.suzulStorageGet(UTF8ToString(item));
   if (text === null) return 0;
   const size = lengthBytesUTF8(text) + 1;
   const copy = _malloc(size);
@@ -32,19 +32,7 @@ EM_JS(char*, suzul_storage_get, (const char* item), {
   return copy;
 });
 EM_JS(int, suzul_storage_set, (const char* item, const char* text), {
-  if (Module.suzulStoreWritable && !Module.suzulStoreWritable()) return 2;
-  try {
-    const key = UTF8ToString(item);
-    const value = text ? UTF8ToString(text) : null;
-    if (value === null)
-      window.localStorage.removeItem(key);
-    else
-      window.localStorage.setItem(key, value);
-    if (Module.suzulKeepCopy) Module.suzulKeepCopy(key, value);
-    return 1;
-  } catch (e) {
-    return 0;
-  }
+  return Module.suzulStorageSet(UTF8ToString(item), text ? UTF8ToString(text) : null);
 });
 // clang-format on
 #endif
@@ -111,8 +99,38 @@ std::variant<StoreValue, std::string> loaded_value(const nlohmann::json& value, 
   return static_cast<std::int32_t>(number);
 }
 
-void load_part(const nlohmann::json& part, bool whole, FileCheck& load) {
+// Deeper than anything the game writes (the root, a part, a number). A deeper value is dropped
+// while it is parsed, never walked: a message that wrote it out would overflow the stack.
+constexpr int kDeepest = 8;
+
+// The keys of the "int" and "float" parts whose values went deeper than kDeepest.
+struct TooDeep {
+  std::set<std::string> keys[2];
+  std::string part, key;
+
+  std::set<std::string>* of(const std::string& name) {
+    if (name == "int") return &keys[0];
+    if (name == "float") return &keys[1];
+    return nullptr;
+  }
+  bool keep(int depth, nlohmann::json::parse_event_t event, const nlohmann::json& parsed) {
+    using Event = nlohmann::json::parse_event_t;
+    if (event == Event::key && depth <= 2) (depth == 1 ? part : key) = parsed.get<std::string>();
+    if ((event != Event::object_start && event != Event::array_start) || depth < kDeepest)
+      return true;
+    if (std::set<std::string>* deep = of(part)) deep->insert(key);
+    return false;
+  }
+};
+
+void load_part(const nlohmann::json& part, bool whole, const std::set<std::string>& too_deep,
+               FileCheck& load) {
   for (const auto& [key, value] : part.items()) {
+    if (too_deep.count(key)) {
+      load.bad_values.push_back({key, "\"" + key + "\" is nested more than " +
+                                          std::to_string(kDeepest) + " levels deep"});
+      continue;
+    }
     auto loaded = loaded_value(value, whole);
     if (auto* why = std::get_if<std::string>(&loaded))
       load.bad_values.push_back(
@@ -124,14 +142,20 @@ void load_part(const nlohmann::json& part, bool whole, FileCheck& load) {
 
 // What the item's text holds; a text that is not ours is unusable.
 FileCheck parse_store_json(const std::string& text) {
-  const nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  TooDeep deep;
+  const nlohmann::json root = nlohmann::json::parse(
+      text,
+      [&deep](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        return deep.keep(depth, event, parsed);
+      },
+      /*allow_exceptions=*/false);
   const auto mark = root.find(kMark), ints = root.find("int"), floats = root.find("float");
   if (!root.is_object() || mark == root.end() || *mark != kVersion || ints == root.end() ||
       floats == root.end() || !ints->is_object() || !floats->is_object())
     return {false, "does not hold the game's store", {}, {}};
   FileCheck check;
-  load_part(*ints, true, check);
-  load_part(*floats, false, check);
+  load_part(*ints, true, deep.keys[0], check);
+  load_part(*floats, false, deep.keys[1], check);
   return check;
 }
 

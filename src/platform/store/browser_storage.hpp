@@ -1,8 +1,8 @@
 #pragma once
 // The store in the browser: one localStorage item per store path holding every key as JSON.
 // localStorage writes are synchronous, so what a commit wrote survives a reload or a killed tab,
-// and one item per write means a purchase is never half written. A copy goes to IndexedDB for a
-// killed browser (web/store-copy.js).
+// and one item per write means a purchase is never half written. A copy goes to IndexedDB, for a
+// killed browser and for a localStorage that is full or refuses (web/store-copy.js).
 #include <filesystem>
 #include <string>
 #include <vector>

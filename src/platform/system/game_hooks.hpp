@@ -14,6 +14,8 @@ class World;
 struct GameHooks {
   // The player has stepped away: the window lost focus or was hidden, the page was left.
   std::function<void(Engine&)> step_away;
+  // Another tab took the page's game over: this one steps away for good.
+  std::function<void(Engine&)> hand_over;
   // The button Esc presses as a finger would, while it is shown.
   std::function<Button*(const World&)> back_button;
   // The object the player flies while a run is on, for the page's read-out.
