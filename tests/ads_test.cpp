@@ -415,6 +415,66 @@ INSTANTIATE_TEST_SUITE_P(
                   "none", ""},
         DriverAds{"load oyun\nframe 2\ncall videoizle showAds\nframe", "none", "loading", ""}));
 
+// Paths of rewarded videos that meet at a result panel: whatever each reward was for, and in
+// whichever order the result's components update, the run is credited once, doubled at most
+// once, and its money label shows what the balance gained.
+struct PaidResult {
+  const char* what;
+  std::string to_the_last_offer;  // ends with the last run's continue offer open
+  std::string to_the_result;      // from there to the result, settled
+};
+void PrintTo(const PaidResult& c, std::ostream* os) {
+  *os << c.what;
+}
+
+// The character holds still and touches the lower edge a while into the run.
+const std::string kDie =
+    "set karakter rigidbody gravity_scale 0\nset karakter rigidbody velocity 0,0\nrun 3\n"
+    "contact karakter altsınır\nrun 2\nad fill\nframe\n";
+const std::string kToTheResult = "run 12\nad fill\nframe\n";
+const std::string kDoubleOnTheResult = "press x2tuşu\nframe 2\nad reward\nframe 3\n";
+
+class PaidOnce : public ::testing::TestWithParam<PaidResult> {};
+
+TEST_P(PaidOnce, CreditsTheRunOnceDoubledOnceAndShowsWhatItCredited) {
+  const PaidResult& c = GetParam();
+  const auto r = test::run_suzul("ads manual\nstore para 10\nload oyun\nad fill\n" +
+                                 c.to_the_last_offer + "dump\n" + c.to_the_result + "dump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = test::dumps_of(r);
+  ASSERT_EQ(d.size(), 2u);
+  ASSERT_TRUE(test::active(d[0], "devampaneli"));
+  ASSERT_TRUE(test::active(d[1], "tekrarpaneli"));
+  EXPECT_TRUE(test::scene_loads(d[1]).empty()) << "the result stays";
+  const int score = static_cast<int>(d[1]["statics"]["score.scoree"].get<float>());
+  ASSERT_GT(score / 2, 0) << "a run that earned money";
+  const float gained = d[1]["store"]["para"].get<float>() - d[0]["store"]["para"].get<float>();
+  EXPECT_FLOAT_EQ(gained, 2.0f * static_cast<float>(score / 2));
+  EXPECT_EQ(test::fields_of(d[1], "gelenparayazı", "text")["text"],
+            std::string("+").append(std::to_string(static_cast<int>(gained))));
+  EXPECT_FALSE(d[1]["statics"]["x2money.x2para"]) << "nothing is left to double a later run";
+  for (const Json& one : d) EXPECT_EQ(test::errors_of(one), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, PaidOnce,
+    ::testing::Values(
+        // The doubling video of a result closed early stays asked for; a continue video watched
+        // in a later run hands it on, to the result that run ends on.
+        PaidResult{"a_doubling_left_pending",
+                   kDie + kToTheResult +
+                       "press x2tuşu\nframe 2\nad close\npress retrytuşu\nframe 3\n" + kDie +
+                       "press videoizletuşu\nframe 2\nad reward\nad close\nframe 2\n" + kDie,
+                   "run 12\nframe 3\n"},
+        // A continue video closed early, the offer run out and paid: the doubling video's reward
+        // reaches the continue's handler too, and continues nothing.
+        PaidResult{"a_late_continue_reward", kDie + "press videoizletuşu\nframe 2\nad close\n",
+                   kToTheResult + kDoubleOnTheResult},
+        PaidResult{"a_late_continue_reward_of_the_second_video",
+                   kDie + "call ödüllüreklam showAds3\nframe 2\nad close\n",
+                   kToTheResult + kDoubleOnTheResult}),
+    [](const ::testing::TestParamInfo<PaidResult>& p) { return p.param.what; });
+
 TEST(AdsDriver, RewardAndCloseWithNothingOnScreenAreErrors) {
   for (const char* command : {"reward", "close"}) {
     const auto r = test::run_suzul(std::string("ad ") + command + "\n");

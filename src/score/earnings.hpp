@@ -31,12 +31,21 @@ struct WalletTable {
   keys::FloatKey key;
   eng::Static<float>* balance;
   const eng::Static<float>* earned;  // the run's earnings
+  eng::Static<bool>* waiting;        // told while the earnings are still to come, or null
 };
 
-inline constexpr WalletTable kMoneyy{"money", "kontroll", keys::para, &shared::moneyy::coins,
-                                     &shared::score::gelenpara};
-inline constexpr WalletTable kElmaslar{"elmas", "kontrol", keys::elmaslarımız,
-                                       &shared::elmaslar::gems, &shared::gelenelmas::gelenelmasss};
+inline constexpr WalletTable kMoneyy{"money",
+                                     "kontroll",
+                                     keys::para,
+                                     &shared::moneyy::coins,
+                                     &shared::score::gelenpara,
+                                     &shared::moneyy::kazançbekliyor};
+inline constexpr WalletTable kElmaslar{"elmas",
+                                       "kontrol",
+                                       keys::elmaslarımız,
+                                       &shared::elmaslar::gems,
+                                       &shared::gelenelmas::gelenelmasss,
+                                       nullptr};
 
 // A stored balance shown on the result panel: the run's earnings are credited once, at the
 // first frame, and the balance is stored every frame.
@@ -50,6 +59,7 @@ class wallet : public eng::Behaviour<wallet<kTable, Statics>>, public Statics {
   void update() override;
 
  private:
+  void set_pending(bool pending);
   eng::Ref<eng::Text> label_;
   bool pending_ = false;
   numtext::GeneralText balance_text_;
