@@ -54,15 +54,18 @@ void PrintTo(const Cadence& c, std::ostream* os) {
 
 class InterstitialCadence : public Ads, public ::testing::WithParamInterface<Cadence> {};
 
-TEST_P(InterstitialCadence, ShowsOnceAtTwoOrMoreAndStartsCountingAgain) {
+TEST_P(InterstitialCadence, AtTwoOrMoreOneShowsAsThePlayerLeavesAndCountingStartsAgain) {
   load("anamenü");
   frames(1);  // loaded
   ad_events();
   shared::bannerreklam::karakterölüm = GetParam().counter;
-  frames(1);
+  frames(60);
+  EXPECT_TRUE(ad_events().empty()) << "never over the result it was earned on";
+  bannerreklam::leave_for("boş");
   const Strings events = ad_events();
   EXPECT_EQ(std::count(events.begin(), events.end(), "show interstitial"), GetParam().shows);
   EXPECT_EQ(shared::bannerreklam::karakterölüm, GetParam().after);
+  EXPECT_EQ(scene_loads().empty(), GetParam().shows == 1) << "the next scene waits for it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ads, InterstitialCadence,
@@ -73,9 +76,11 @@ TEST_F(Ads, AChanceWithNothingLoadedIsLostAndTheCounterStillResets) {
   load("anamenü");
   shared::bannerreklam::karakterölüm = 2;
   frames(1);
+  bannerreklam::leave_for("boş");
   EXPECT_EQ(ad_events(), Strings{"load interstitial"});
   EXPECT_EQ(shared::bannerreklam::karakterölüm, 0);
   EXPECT_EQ(service().interstitial_state(), AdState::loading);
+  EXPECT_EQ(scene_loads(), Strings{"boş"}) << "at once";
 }
 
 TEST_F(Ads, LoadingTheMenuAgainLeavesTheFirstInstanceTheOnlySurvivor) {
@@ -94,14 +99,17 @@ TEST_F(Ads, LoadingTheMenuAgainLeavesTheFirstInstanceTheOnlySurvivor) {
       << "the copy asks for one before it goes";
 }
 
-TEST_F(Ads, AClosedInterstitialIsFollowedAtOnceByANewOneLoading) {
+TEST_F(Ads, AClosedInterstitialLetsThePlayerOnAndIsFollowedAtOnceByANewOneLoading) {
   load("anamenü");
-  frames(1);
-  shared::bannerreklam::karakterölüm = 2;
-  frames(1);
+  frames(1);  // loaded
   ad_events();
+  shared::bannerreklam::karakterölüm = 2;
+  bannerreklam::leave_for("boş");
+  EXPECT_EQ(ad_events(), Strings{"show interstitial"});
+  EXPECT_TRUE(scene_loads().empty());
   frames(1);  // auto mode closes it
   EXPECT_EQ(ad_events(), (Strings{"closed", "load interstitial"}));
+  EXPECT_EQ(scene_loads(), Strings{"boş"});
   EXPECT_EQ(service().interstitial_state(), AdState::loading);
   frames(1);
   EXPECT_EQ(service().interstitial_state(), AdState::loaded);
@@ -351,6 +359,7 @@ TEST_F(InTheWindow, AnInterstitialCanBeClosedAfterTwoSeconds) {
   load("anamenü");
   seconds(1.1);
   shared::bannerreklam::karakterölüm = 2;
+  bannerreklam::leave_for("boş");
   frames(1);
   EXPECT_FALSE(service().on_screen()->closable);
   EXPECT_FALSE(eng::ad_close_button(*service().on_screen(), kOutput).has_value());
@@ -474,6 +483,41 @@ INSTANTIATE_TEST_SUITE_P(
                    kDie + "call ödüllüreklam showAds3\nframe 2\nad close\n",
                    kToTheResult + kDoubleOnTheResult}),
     [](const ::testing::TestParamInfo<PaidResult>& p) { return p.param.what; });
+
+// The second win has earned an interstitial. It shows as the player leaves that win's result,
+// not over the win, and the scene they chose comes once it is closed.
+struct LeavingAWin {
+  const char* button;
+  const char* scene;
+};
+void PrintTo(const LeavingAWin& c, std::ostream* os) {
+  *os << c.button;
+}
+
+class EarnedInterstitial : public ::testing::TestWithParam<LeavingAWin> {};
+
+TEST_P(EarnedInterstitial, ShowsAsThePlayerLeavesTheWinsResult) {
+  const LeavingAWin& c = GetParam();
+  const auto r = test::run_suzul(
+      "ads manual\nload anamenü\nad fill\nframe 2\nset bannerreklam.karakterölüm 1\n"
+      "store kaldığısilah 9\nstore devam 1\nload oyun\nad fill\nframe 2\n"
+      "set canabrı9.can9 10\ncontact gun9 kckkursun\nframe\nrun 5\ndump\npress " +
+      std::string(c.button) + "\nframe 3\ndump\nad close\nframe 2\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = test::dumps_of(r);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_TRUE(ads_of(d[0])["showing"].is_null()) << "not over the win";
+  EXPECT_TRUE(test::active(d[0], "tekrarpaneli"));
+  EXPECT_EQ(ads_of(d[1])["showing"], "interstitial");
+  EXPECT_TRUE(test::scene_loads(d[1]).empty()) << "the next scene waits for the break";
+  EXPECT_EQ(test::scene_loads(d[2]), Strings{c.scene});
+  EXPECT_EQ(d[2]["statics"]["bannerreklam.karakterölüm"], 0);
+  for (const Json& one : d) EXPECT_EQ(test::errors_of(one), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Driver, EarnedInterstitial,
+                         ::testing::Values(LeavingAWin{"retrytuşu", "oyun"},
+                                           LeavingAWin{"anamenütuşu", "anamenü"}));
 
 TEST(AdsDriver, RewardAndCloseWithNothingOnScreenAreErrors) {
   for (const char* command : {"reward", "close"}) {
