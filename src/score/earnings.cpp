@@ -5,7 +5,7 @@
 template <const WalletTable& kTable, class Statics>
 void wallet<kTable, Statics>::set_pending(bool pending) {
   pending_ = pending;
-  if constexpr (kTable.waiting != nullptr) *kTable.waiting = pending;
+  if constexpr (kTable.doubled_later) shared::moneyy::kazançbekliyor = pending;
 }
 
 template <const WalletTable& kTable, class Statics>

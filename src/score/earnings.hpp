@@ -31,21 +31,17 @@ struct WalletTable {
   keys::FloatKey key;
   eng::Static<float>* balance;
   const eng::Static<float>* earned;  // the run's earnings
-  eng::Static<bool>* waiting;        // told while the earnings are still to come, or null
+  bool doubled_later;  // the money: a doubling waits for its credit (moneyy.kazançbekliyor)
 };
 
-inline constexpr WalletTable kMoneyy{"money",
-                                     "kontroll",
-                                     keys::para,
-                                     &shared::moneyy::coins,
-                                     &shared::score::gelenpara,
-                                     &shared::moneyy::kazançbekliyor};
+inline constexpr WalletTable kMoneyy{
+    "money", "kontroll", keys::para, &shared::moneyy::coins, &shared::score::gelenpara, true};
 inline constexpr WalletTable kElmaslar{"elmas",
                                        "kontrol",
                                        keys::elmaslarımız,
                                        &shared::elmaslar::gems,
                                        &shared::gelenelmas::gelenelmasss,
-                                       nullptr};
+                                       false};
 
 // A stored balance shown on the result panel: the run's earnings are credited once, at the
 // first frame, and the balance is stored every frame.
