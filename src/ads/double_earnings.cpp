@@ -56,8 +56,7 @@ void ödüllüreklam::videoclosed2() {
 }
 
 void x2money::update() {
-  // The doubling takes the credited money back out, so it waits for the result to credit the run,
-  // whichever of the two updates first.
+  // Waits for the result to credit the run, whichever of the two updates first in its frame.
   if (!x2para || shared::moneyy::kazançbekliyor) return;
   // Take the credited money back out and put the doubled amount in, each step in floats.
   shared::moneyy::coins -= *shared::score::gelenpara;
