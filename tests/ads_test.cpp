@@ -54,15 +54,18 @@ void PrintTo(const Cadence& c, std::ostream* os) {
 
 class InterstitialCadence : public Ads, public ::testing::WithParamInterface<Cadence> {};
 
-TEST_P(InterstitialCadence, ShowsOnceAtTwoOrMoreAndStartsCountingAgain) {
+TEST_P(InterstitialCadence, AtTwoOrMoreOneShowsAsThePlayerLeavesAndCountingStartsAgain) {
   load("anamenü");
   frames(1);  // loaded
   ad_events();
   shared::bannerreklam::karakterölüm = GetParam().counter;
-  frames(1);
+  frames(60);
+  EXPECT_TRUE(ad_events().empty()) << "never over the result it was earned on";
+  bannerreklam::leave_for("boş");
   const Strings events = ad_events();
   EXPECT_EQ(std::count(events.begin(), events.end(), "show interstitial"), GetParam().shows);
   EXPECT_EQ(shared::bannerreklam::karakterölüm, GetParam().after);
+  EXPECT_EQ(scene_loads().empty(), GetParam().shows == 1) << "the next scene waits for it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ads, InterstitialCadence,
@@ -73,9 +76,11 @@ TEST_F(Ads, AChanceWithNothingLoadedIsLostAndTheCounterStillResets) {
   load("anamenü");
   shared::bannerreklam::karakterölüm = 2;
   frames(1);
+  bannerreklam::leave_for("boş");
   EXPECT_EQ(ad_events(), Strings{"load interstitial"});
   EXPECT_EQ(shared::bannerreklam::karakterölüm, 0);
   EXPECT_EQ(service().interstitial_state(), AdState::loading);
+  EXPECT_EQ(scene_loads(), Strings{"boş"}) << "at once";
 }
 
 TEST_F(Ads, LoadingTheMenuAgainLeavesTheFirstInstanceTheOnlySurvivor) {
@@ -94,14 +99,17 @@ TEST_F(Ads, LoadingTheMenuAgainLeavesTheFirstInstanceTheOnlySurvivor) {
       << "the copy asks for one before it goes";
 }
 
-TEST_F(Ads, AClosedInterstitialIsFollowedAtOnceByANewOneLoading) {
+TEST_F(Ads, AClosedInterstitialLetsThePlayerOnAndIsFollowedAtOnceByANewOneLoading) {
   load("anamenü");
-  frames(1);
-  shared::bannerreklam::karakterölüm = 2;
-  frames(1);
+  frames(1);  // loaded
   ad_events();
+  shared::bannerreklam::karakterölüm = 2;
+  bannerreklam::leave_for("boş");
+  EXPECT_EQ(ad_events(), Strings{"show interstitial"});
+  EXPECT_TRUE(scene_loads().empty());
   frames(1);  // auto mode closes it
   EXPECT_EQ(ad_events(), (Strings{"closed", "load interstitial"}));
+  EXPECT_EQ(scene_loads(), Strings{"boş"});
   EXPECT_EQ(service().interstitial_state(), AdState::loading);
   frames(1);
   EXPECT_EQ(service().interstitial_state(), AdState::loaded);
@@ -351,6 +359,7 @@ TEST_F(InTheWindow, AnInterstitialCanBeClosedAfterTwoSeconds) {
   load("anamenü");
   seconds(1.1);
   shared::bannerreklam::karakterölüm = 2;
+  bannerreklam::leave_for("boş");
   frames(1);
   EXPECT_FALSE(service().on_screen()->closable);
   EXPECT_FALSE(eng::ad_close_button(*service().on_screen(), kOutput).has_value());
@@ -414,6 +423,101 @@ INSTANTIATE_TEST_SUITE_P(
         DriverAds{"ads manual\nload oyun\nframe\nad fill\ncall videoizle showAds\nrestart", "none",
                   "none", ""},
         DriverAds{"load oyun\nframe 2\ncall videoizle showAds\nframe", "none", "loading", ""}));
+
+// Paths of rewarded videos that meet at a result panel: whatever each reward was for, and in
+// whichever order the result's components update, the run is credited once, doubled at most
+// once, and its money label shows what the balance gained.
+struct PaidResult {
+  const char* what;
+  std::string to_the_last_offer;  // ends with the last run's continue offer open
+  std::string to_the_result;      // from there to the result, settled
+};
+void PrintTo(const PaidResult& c, std::ostream* os) {
+  *os << c.what;
+}
+
+// The character holds still and touches the lower edge a while into the run.
+const std::string kDie =
+    "set karakter rigidbody gravity_scale 0\nset karakter rigidbody velocity 0,0\nrun 3\n"
+    "contact karakter altsınır\nrun 2\nad fill\nframe\n";
+const std::string kToTheResult = "run 12\nad fill\nframe\n";
+const std::string kDoubleOnTheResult = "press x2tuşu\nframe 2\nad reward\nframe 3\n";
+
+class PaidOnce : public ::testing::TestWithParam<PaidResult> {};
+
+TEST_P(PaidOnce, CreditsTheRunOnceDoubledOnceAndShowsWhatItCredited) {
+  const PaidResult& c = GetParam();
+  const auto r = test::run_suzul("ads manual\nstore para 10\nload oyun\nad fill\n" +
+                                 c.to_the_last_offer + "dump\n" + c.to_the_result + "dump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = test::dumps_of(r);
+  ASSERT_EQ(d.size(), 2u);
+  ASSERT_TRUE(test::active(d[0], "devampaneli"));
+  ASSERT_TRUE(test::active(d[1], "tekrarpaneli"));
+  EXPECT_TRUE(test::scene_loads(d[1]).empty()) << "the result stays";
+  const int score = static_cast<int>(d[1]["statics"]["score.scoree"].get<float>());
+  ASSERT_GT(score / 2, 0) << "a run that earned money";
+  const float gained = d[1]["store"]["para"].get<float>() - d[0]["store"]["para"].get<float>();
+  EXPECT_FLOAT_EQ(gained, 2.0f * static_cast<float>(score / 2));
+  EXPECT_EQ(test::fields_of(d[1], "gelenparayazı", "text")["text"],
+            std::string("+").append(std::to_string(static_cast<int>(gained))));
+  EXPECT_FALSE(d[1]["statics"]["x2money.x2para"]) << "nothing is left to double a later run";
+  for (const Json& one : d) EXPECT_EQ(test::errors_of(one), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, PaidOnce,
+    ::testing::Values(
+        // The doubling video of a result closed early stays asked for; a continue video watched
+        // in a later run hands it on, to the result that run ends on.
+        PaidResult{"a_doubling_left_pending",
+                   kDie + kToTheResult +
+                       "press x2tuşu\nframe 2\nad close\npress retrytuşu\nframe 3\n" + kDie +
+                       "press videoizletuşu\nframe 2\nad reward\nad close\nframe 2\n" + kDie,
+                   "run 12\nframe 3\n"},
+        // A continue video closed early, the offer run out and paid: the doubling video's reward
+        // reaches the continue's handler too, and continues nothing.
+        PaidResult{"a_late_continue_reward", kDie + "press videoizletuşu\nframe 2\nad close\n",
+                   kToTheResult + kDoubleOnTheResult},
+        PaidResult{"a_late_continue_reward_of_the_second_video",
+                   kDie + "call ödüllüreklam showAds3\nframe 2\nad close\n",
+                   kToTheResult + kDoubleOnTheResult}),
+    [](const ::testing::TestParamInfo<PaidResult>& p) { return p.param.what; });
+
+// The second win has earned an interstitial. It shows as the player leaves that win's result,
+// not over the win, and the scene they chose comes once it is closed.
+struct LeavingAWin {
+  const char* button;
+  const char* scene;
+};
+void PrintTo(const LeavingAWin& c, std::ostream* os) {
+  *os << c.button;
+}
+
+class EarnedInterstitial : public ::testing::TestWithParam<LeavingAWin> {};
+
+TEST_P(EarnedInterstitial, ShowsAsThePlayerLeavesTheWinsResult) {
+  const LeavingAWin& c = GetParam();
+  const auto r = test::run_suzul(
+      "ads manual\nload anamenü\nad fill\nframe 2\nset bannerreklam.karakterölüm 1\n"
+      "store kaldığısilah 9\nstore devam 1\nload oyun\nad fill\nframe 2\n"
+      "set canabrı9.can9 10\ncontact gun9 kckkursun\nframe\nrun 5\ndump\npress " +
+      std::string(c.button) + "\nframe 3\ndump\nad close\nframe 2\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = test::dumps_of(r);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_TRUE(ads_of(d[0])["showing"].is_null()) << "not over the win";
+  EXPECT_TRUE(test::active(d[0], "tekrarpaneli"));
+  EXPECT_EQ(ads_of(d[1])["showing"], "interstitial");
+  EXPECT_TRUE(test::scene_loads(d[1]).empty()) << "the next scene waits for the break";
+  EXPECT_EQ(test::scene_loads(d[2]), Strings{c.scene});
+  EXPECT_EQ(d[2]["statics"]["bannerreklam.karakterölüm"], 0);
+  for (const Json& one : d) EXPECT_EQ(test::errors_of(one), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Driver, EarnedInterstitial,
+                         ::testing::Values(LeavingAWin{"retrytuşu", "oyun"},
+                                           LeavingAWin{"anamenütuşu", "anamenü"}));
 
 TEST(AdsDriver, RewardAndCloseWithNothingOnScreenAreErrors) {
   for (const char* command : {"reward", "close"}) {

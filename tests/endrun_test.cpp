@@ -471,6 +471,29 @@ INSTANTIATE_TEST_SUITE_P(
                      "call pausemenu durdur 1\nframe 2\npress yenidentuşu\nframe 3\n"}),
     [](const ::testing::TestParamInfo<WayToANewRun>& test) { return test.param.what; });
 
+// The bot destroys gun 9 with both lives left: from the win to its retry from the result, no
+// death step bleeds and no continue offer opens.
+TEST(EndRunPlay, AWonLevelEndsOnItsResultAlone) {
+  const auto r = test::run_suzul(
+      "store kaldığısilah 9\nstore devam 1\nload oyun\nautoplay on\nrun 90\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Json d = last_dump(r);
+  bool won = false;
+  int scenes = 0;
+  for (const Json& e : d["events"]) {
+    if (e["kind"] == "scene" && ++scenes == 2) break;  // the bot left the result
+    if (e["kind"] == "trigger" && e["name"] == "awsesomee") won = true;
+    if (!won) continue;
+    EXPECT_FALSE(e["kind"] == "spawn" && e["copy_of"] == "kan")
+        << "a death at frame " << e["frame"];
+    EXPECT_FALSE(e["kind"] == "trigger" && e["name"] == "vdopnl")
+        << "an offer at frame " << e["frame"];
+  }
+  EXPECT_TRUE(won);
+  EXPECT_EQ(scenes, 2) << "the result's retry button was reached";
+  EXPECT_EQ(errors_of(d), "");
+}
+
 TEST(EndRunPlay, TheBotGoesOnThroughTheRetryButton) {
   const auto r = test::run_suzul(kDeath + "autoplay on\nrun 13\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;

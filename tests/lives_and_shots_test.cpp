@@ -115,8 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ContactRow{0, "üstsınır", false, -2, 0, 0, 0, true, true},
                       ContactRow{2, "altsınır", false, 0, 2, 0, 2, true, true},
                       ContactRow{1, "altsınır", false, -1, 1, 0, 1, true, true},
-                      ContactRow{2, "altsınır", true, 0, 1, 0, 1, true, true},
+                      ContactRow{2, "altsınır", true, 0, 0, 0, 0, false, false},
                       ContactRow{1, "altsınır", true, -1, 0, 0, 0, false, false},
+                      ContactRow{1, "kursun", true, 0, 0, 0, 0, false, false},
+                      ContactRow{2, "üstsınır", true, 0, 0, 0, 0, false, false},
                       ContactRow{2, "silah", false, 2, 0, 0, 0, false, false}));
 
 TEST_F(Kontrol, BloodLandsWhereTheCharacterIsWithNoRotation) {
@@ -261,6 +263,42 @@ TEST_F(Kontrol, AWinRunsItsSequenceOnce) {
   EXPECT_EQ(shared::bannerreklam::karakterölüm, 1) << "one interstitial count per win";
   EXPECT_EQ(texts(EventKind::Trigger), Strings{"awsesomee"});
   EXPECT_TRUE(events(EventKind::Error).empty());
+}
+
+// A level won after the death (a small bullet still in flight destroys gun 9) ends the run as
+// won: the continue offer closes, or never opens, and the result panel is the one shown.
+TEST_F(Kontrol, AWinAfterTheDeathLeavesOnlyTheResultPanel) {
+  for (const int frames_to_the_win : {30, 90}) {
+    SCOPED_TRACE(frames_to_the_win);
+    engine().restart(false);
+    engine().load_now("kontrol");
+    frames(1);
+    contact("üstsınır");
+    frames(frames_to_the_win);
+    shared::kontrol::oyunsonu = true;
+    bool offered_after_the_win = false;
+    for (int i = 0; i < 600 && !object("retrypanel").active_self(); ++i) {
+      frames(1);
+      offered_after_the_win = offered_after_the_win || object("videopanel").active_self();
+    }
+    EXPECT_TRUE(object("retrypanel").active_self());
+    EXPECT_FALSE(offered_after_the_win);
+    frames(120);
+    EXPECT_FALSE(object("videopanel").active_self());
+  }
+}
+
+TEST_F(Kontrol, AWonCharacterStaysWhereTheWinFoundIt) {
+  eng::Rigidbody& body = *object("karakter").find<eng::Rigidbody>();
+  body.gravity_scale = 1.0f;
+  body.fields_changed();
+  frames(10);
+  ASSERT_LT(body.current_velocity().y, 0.0f) << "it falls while the level goes on";
+  shared::kontrol::oyunsonu = true;
+  frames(1);
+  const glm::vec3 won_at = object("karakter").position();
+  frames(240);
+  EXPECT_EQ(object("karakter").position(), won_at);
 }
 
 TEST_F(Kontrol, TheNewLevelOperationShowsTheRetryPanelAndSetsTheContinuePointToGunOne) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/interstitial.hpp"
 #include "platform/ads/placement.hpp"
 #include "state/shared.hpp"
 #include "support.hpp"
@@ -71,11 +72,19 @@ TEST_F(Placement, TheInterstitialIsANextBreakThatHoldsTheGameUntilItIsDone) {
   EXPECT_EQ(service().interstitial_state(), AdState::loaded);
   shared::bannerreklam::karakterölüm = 2;
   frames(1);
-  EXPECT_EQ(asked(), Strings{"next deneme-gecis"});
+  EXPECT_EQ(asked(), Strings{}) << "not over the win";
+  scene_loads();
+  bannerreklam::leave_for("boş");
+  EXPECT_EQ(asked(), Strings{"next deneme-gecis"}) << "as the player leaves the result";
+  frames(1);
+  bannerreklam::leave_for("oyun");  // pressed again before the advertisement came
+  EXPECT_EQ(asked(), Strings{});
   hear({Heard::before_ad});
   EXPECT_TRUE(engine().held());
+  EXPECT_TRUE(scene_loads().empty()) << "the next scene waits for the break";
   hear({Heard::after_ad, Heard::next_done});
   EXPECT_FALSE(engine().held());
+  EXPECT_EQ(scene_loads(), Strings{"oyun"}) << "the latest choice";
   EXPECT_EQ(service().interstitial_state(), AdState::loaded) << "closed, and the next one made";
   EXPECT_FALSE(service().showing().has_value());
 }

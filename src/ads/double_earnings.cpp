@@ -46,7 +46,7 @@ void ödüllüreklam::Reward() {
     ikikpara = false;
   }
   if (devam) {
-    endrun::request_continue();
+    endrun::continue_from_offer(videoizlepanel);
     devam = false;
   }
 }
@@ -56,7 +56,8 @@ void ödüllüreklam::videoclosed2() {
 }
 
 void x2money::update() {
-  if (!x2para) return;
+  // Waits for the result to credit the run, whichever of the two updates first in its frame.
+  if (!x2para || shared::moneyy::kazançbekliyor) return;
   // Take the credited money back out and put the doubled amount in, each step in floats.
   shared::moneyy::coins -= *shared::score::gelenpara;
   shared::score::gelenpara = shared::score::gelenpara * 2.0f;

@@ -14,9 +14,11 @@ class ödüllüreklam : public eng::Behaviour<ödüllüreklam>, public shared::�
   std::string id;                  // ad unit
   bool devam = false;              // a continue video was shown and its reward has not come yet
   eng::Ref<eng::Object> erortext;  // no video to show
+  eng::Ref<eng::Object> videoizlepanel;  // the continue offer its continue video goes on from
 
   static void describe(eng::Fields<ödüllüreklam>& f) {
     f("id", &ödüllüreklam::id)("devam", &ödüllüreklam::devam)("erortext", &ödüllüreklam::erortext);
+    f("videoizlepanel", &ödüllüreklam::videoizlepanel);
     f.operation("requestAds", &ödüllüreklam::requestAds);
     f.operation("showAds2", &ödüllüreklam::showAds2);
     f.operation("showAds3", &ödüllüreklam::showAds3);

@@ -1,5 +1,7 @@
 #include "ads/interstitial.hpp"
 
+#include <utility>
+
 #include "platform/engine.hpp"
 
 SUZUL_COMPONENT(bannerreklam);
@@ -24,11 +26,24 @@ void bannerreklam::request() {
 }
 
 void bannerreklam::adsclosed() {
+  if (!sonrakisahne.empty()) eng::load_scene(std::exchange(sonrakisahne, {}));
   request();
 }
 
-void bannerreklam::update() {
-  if (karakterölüm < 2) return;
-  if (inter) inter->show();  // does nothing unless it has loaded: that chance is lost
+void bannerreklam::leave_for(std::string scene) {
+  bannerreklam* surviving = reklaam->get();
+  if (!surviving || !surviving->show_before(scene)) eng::load_scene(std::move(scene));
+}
+
+bool bannerreklam::show_before(const std::string& scene) {
+  if (!sonrakisahne.empty()) {  // already on its way: the latest choice follows the break
+    sonrakisahne = scene;
+    return true;
+  }
+  if (karakterölüm < 2) return false;
   karakterölüm = 0;
+  if (inter) inter->show();  // does nothing unless it has loaded
+  if (eng::ads().showing() != eng::AdService::Kind::interstitial) return false;
+  sonrakisahne = scene;
+  return true;
 }

@@ -38,12 +38,8 @@ void videoizle::videorewarded() {
 
 void videoizle::Rewarddevamet() {
   if (devaam) {
-    // Once the offer has run out that run is over and paid: a late reward continues nothing.
-    if (videoizlepanel->active()) {
+    if (endrun::continue_from_offer(videoizlepanel))
       eng::start_routine(*this, adsui::show_for_a_while(erortext2));
-      videoizlepanel->set_active(false);
-      endrun::request_continue();
-    }
     devaam = false;
   }
   // A double-earnings reward that reached this handler first is handed on.

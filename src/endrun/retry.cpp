@@ -1,5 +1,6 @@
 #include "endrun/retry.hpp"
 
+#include "ads/interstitial.hpp"
 #include "endrun/run_control.hpp"
 #include "platform/engine.hpp"
 #include "platform/time/clock.hpp"
@@ -25,7 +26,7 @@ void retrypanel::update() {
 
 void retry::retryy(int button) {
   if (button != 1) return;
-  eng::load_scene("oyun");
+  bannerreklam::leave_for("oyun");
   eng::set_time_scale(1);
   endrun::set_flight(oyuncu, true);
   shared::kontrol::playerkont = true;
@@ -47,5 +48,5 @@ void maınmenu::menu(int button) {
   if (button != 1) return;
   eng::set_time_scale(1);
   endrun::set_flight(oyuncu, true);
-  eng::load_scene("anamenü");
+  bannerreklam::leave_for("anamenü");
 }

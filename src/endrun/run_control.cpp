@@ -14,6 +14,13 @@ void request_continue() {
   eng::load_scene("oyun");
 }
 
+bool continue_from_offer(const eng::Ref<eng::Object>& offer) {
+  if (!offer->active()) return false;
+  offer->set_active(false);
+  request_continue();
+  return true;
+}
+
 void set_flight(const eng::Ref<eng::Object>& character, bool on) {
   eng::component_on<oyuncu>(character).set_enabled(on);
 }

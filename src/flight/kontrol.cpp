@@ -93,14 +93,17 @@ void kontrol::update() {
   if (oyunsonu && !oyunsonucubaşladı) {
     oyunsonucubaşladı = true;
     eng::start_routine(*this, oyunsonucu());
+    // The level is won: nothing is left to continue, and the character stays where it won.
+    hover();
+    videoizlepanell->set_active(false);
   }
 }
 
 void kontrol::on_trigger(eng::Collider& other) {
   // A collider has one tag, so at most one of these applies.
   if (other.tag == "kursun") shot();
-  if (other.tag == "üstsınır") hit_upper_edge();
-  if (other.tag == "altsınır") hit_lower_edge();
+  if (other.tag == "üstsınır") hit_edge(Blood::none);
+  if (other.tag == "altsınır") hit_edge(Blood::spilled);
 }
 
 void kontrol::shot() {
@@ -113,21 +116,16 @@ void kontrol::shot() {
   if (kalancan <= 0) die(Blood::spilled, Icons::last);
 }
 
-// Both tests see the same lives: at exactly 0 both death steps run.
-void kontrol::hit_upper_edge() {
+// Both tests see the same lives: at exactly 0 both death steps run. Only the first test of the
+// upper edge spills no blood.
+void kontrol::hit_edge(Blood first) {
   kalancan -= 2;
-  if (kalancan <= 0) die(Blood::none, Icons::both);
-  if (kalancan >= 0) die(Blood::spilled, Icons::both);
-}
-
-// After a win only the second test applies, so a won character with one life lands unharmed.
-void kontrol::hit_lower_edge() {
-  kalancan -= 2;
-  if (kalancan <= 0 && !oyunsonu) die(Blood::spilled, Icons::both);
+  if (kalancan <= 0) die(first, Icons::both);
   if (kalancan >= 0) die(Blood::spilled, Icons::both);
 }
 
 void kontrol::die(Blood spill, Icons icons) {
+  if (oyunsonu) return;  // a won character cannot die, nor be offered to go on
   if (!videopanelçıktı) {
     eng::start_routine(*this, videoizlemee());
     videopanelçıktı = true;
@@ -149,6 +147,14 @@ void kontrol::stop_flight() {
   eng::component_on<::oyuncu>(oyuncu).set_enabled(false);
 }
 
+void kontrol::hover() {
+  eng::Rigidbody* body = object().find<eng::Rigidbody>();
+  if (!body) return;
+  body->gravity_scale = 0.0f;
+  body->velocity = {};
+  body->fields_changed();
+}
+
 void kontrol::stop_gun() {
   eng::component_on<::kckkursunkontrol>(atesdurdur).set_enabled(false);
 }
@@ -168,6 +174,8 @@ void kontrol::karakterdeğiştir() {
 eng::Routine kontrol::videoizlemee() {
   shared::vdopanel::panelaçıldı = true;
   co_await eng::wait(1.0);
+  // One panel at a time: a level won meanwhile, or a result shown, has ended the run.
+  if (oyunsonu || retrypanel1->active()) co_return;
   videoizlepanell->set_active(true);
 }
 

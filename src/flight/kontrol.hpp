@@ -53,10 +53,10 @@ class kontrol : public eng::Behaviour<kontrol>, public shared::kontrol {
   enum class Icons : bool { last, both };
 
   void shot();
-  void hit_upper_edge();
-  void hit_lower_edge();
+  void hit_edge(Blood first);
   void die(Blood spill, Icons icons);
   void stop_flight();
+  void hover();
   void stop_gun();
   eng::Routine videoizlemee();
   eng::Routine oyunsonucu();

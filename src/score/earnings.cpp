@@ -4,10 +4,16 @@
 #include "score/score.hpp"
 
 template <const WalletTable& kTable, class Statics>
+void wallet<kTable, Statics>::set_pending(bool pending) {
+  pending_ = pending;
+  if constexpr (kTable.doubled_later) shared::moneyy::kazançbekliyor = pending;
+}
+
+template <const WalletTable& kTable, class Statics>
 void wallet<kTable, Statics>::start() {
   *kTable.balance = eng::store().get(kTable.key);
   label_ = this->object().template find<eng::Text>();
-  pending_ = true;
+  set_pending(true);
 }
 
 template <const WalletTable& kTable, class Statics>
@@ -16,7 +22,7 @@ void wallet<kTable, Statics>::update() {
   if (pending_) {
     const float earned = *kTable.earned;
     *kTable.balance += earned;
-    pending_ = false;
+    set_pending(false);
   }
   eng::store().set(kTable.key, *kTable.balance);
 }

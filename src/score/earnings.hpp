@@ -32,12 +32,17 @@ struct WalletTable {
   keys::FloatKey key;
   eng::Static<float>* balance;
   const eng::Static<float>* earned;  // the run's earnings
+  bool doubled_later;  // the money: a doubling waits for its credit (moneyy.kazançbekliyor)
 };
 
-inline constexpr WalletTable kMoneyy{"money", "kontroll", keys::para, &shared::moneyy::coins,
-                                     &shared::score::gelenpara};
-inline constexpr WalletTable kElmaslar{"elmas", "kontrol", keys::elmaslarımız,
-                                       &shared::elmaslar::gems, &shared::gelenelmas::gelenelmasss};
+inline constexpr WalletTable kMoneyy{
+    "money", "kontroll", keys::para, &shared::moneyy::coins, &shared::score::gelenpara, true};
+inline constexpr WalletTable kElmaslar{"elmas",
+                                       "kontrol",
+                                       keys::elmaslarımız,
+                                       &shared::elmaslar::gems,
+                                       &shared::gelenelmas::gelenelmasss,
+                                       false};
 
 // A stored balance shown on the result panel: the run's earnings are credited once, at the
 // first frame, and the balance is stored every frame.
@@ -53,6 +58,7 @@ class wallet : public eng::Behaviour<wallet<kTable, Statics>>, public Statics {
   static bool credited_in(const eng::World& world);
 
  private:
+  void set_pending(bool pending);
   eng::Ref<eng::Text> label_;
   bool pending_ = false;
   numtext::GeneralText balance_text_;

@@ -74,6 +74,8 @@ struct gelenelmas {
 
 struct moneyy {
   static inline Static<float> coins{"moneyy.coins", 0.0f};
+  // A result's balance has started and the run's money is not in it yet.
+  static inline Static<bool> kazançbekliyor{"moneyy.kazançbekliyor", false};
 };
 
 struct elmaslar {
