@@ -62,7 +62,7 @@ for f in "${files[@]}"; do
   esac
   total=$((total + size))
   total_br=$((total_br + size_br))
-  printf 'web-build: %-22s %8d bytes gzip %8d bytes brotli\n' "$f" "$size" "$size_br"
+  printf 'web-build: %-28s %8d bytes gzip %8d bytes brotli\n' "$f" "$size" "$size_br"
 done
 printf 'web-build: everything a phone downloads: %d bytes gzip (%d KiB of at most 1024), %d bytes brotli\n' \
   "$total" $((total / 1024)) "$total_br"
