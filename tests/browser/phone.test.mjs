@@ -718,7 +718,7 @@ test('the phone held sideways and the page installed', async (t) => {
       assert.equal(s.scene, 'oyun');
     });
 
-    await t.test('a page loaded sideways starts held, and plays once upright', async () => {
+    await t.test('a page loaded sideways starts held and plays once upright; a desktop window of that shape plays at once', async () => {
       await page.setViewportSize(sideways);
       await page.goto(server.url);
       await until(page, 'the sideways hold', (x) => x.sideways && x.held && x.scene === 'anamenü');
@@ -726,6 +726,20 @@ test('the phone held sideways and the page installed', async (t) => {
       await page.setViewportSize(upright);
       await tap(page, await until(page, 'the menu upright', (x) => !x.held && x.frames > 2), 'play.playy');
       await firstTap(page);
+
+      // A desktop browser's window has no touch screen: however wide, it is never held.
+      const desktop = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true,
+        args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+      try {
+        const window = await desktop.newPage({ viewport: sideways });
+        await window.goto(server.url);
+        const s = await menu(window);
+        assert.ok(!s.held && !(await window.locator('#sideways').isVisible()), 'the desktop window is not held');
+        await tap(window, s, 'play.playy', (x, y) => window.mouse.click(x, y));
+        await until(window, 'a run', (x) => x.scene === 'oyun' && x.waitingForFirstTap && !x.sideways);
+      } finally {
+        await desktop.close().catch(() => {});
+      }
     });
 
     await t.test('installed, the page asks for the whole screen, with an icon a launcher may cut to its shape', async () => {
@@ -769,23 +783,5 @@ test('the phone held sideways and the page installed', async (t) => {
     await context.close().catch(() => {});
     await server.stop().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });
-  }
-});
-
-// A desktop browser's window, as wide as a phone held sideways, has no touch screen: it plays.
-test('a desktop window as wide as a phone held sideways plays on', async () => {
-  const server = await serve();
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
-  try {
-    const page = await browser.newPage({ viewport: sideways });
-    await page.goto(server.url);
-    const s = await menu(page);
-    assert.ok(!s.held && !s.sideways && !(await page.locator('#sideways').isVisible()), 'not held');
-    await tap(page, s, 'play.playy', (x, y) => page.mouse.click(x, y));
-    await until(page, 'a run', (x) => x.scene === 'oyun' && x.waitingForFirstTap);
-  } finally {
-    await browser.close().catch(() => {});
-    await server.stop().catch(() => {});
   }
 });
