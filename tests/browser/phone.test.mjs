@@ -704,10 +704,8 @@ test('the phone held sideways and the page installed', async (t) => {
       assert.equal(await turnLine.innerText(), tableText('en', 'sayfa.dikcevir'), 'in the phone\'s language');
       await page.screenshot({ path: path.join(shots, 'sideways.png') });
       await page.touchscreen.tap(422, 195);  // on the line, over the game
-      await page.waitForTimeout(1000);
-      const later = await state(page);
-      assert.ok(later.held && later.time === held.time && later.frames > held.frames,
-        'frames go on, no play time passes');
+      const later = await until(page, 'frames under the hold', (x) => x.frames > held.frames + 30);
+      assert.ok(later.held && later.time === held.time, 'frames go on, no play time passes');
 
       await page.setViewportSize(upright);
       let s = await until(page, 'the game upright again', (x) => !x.held);
@@ -731,12 +729,12 @@ test('the phone held sideways and the page installed', async (t) => {
       const desktop = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true,
         args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
       try {
-        const window = await desktop.newPage({ viewport: sideways });
-        await window.goto(server.url);
-        const s = await menu(window);
-        assert.ok(!s.held && !(await window.locator('#sideways').isVisible()), 'the desktop window is not held');
-        await tap(window, s, 'play.playy', (x, y) => window.mouse.click(x, y));
-        await until(window, 'a run', (x) => x.scene === 'oyun' && x.waitingForFirstTap && !x.sideways);
+        const wide = await desktop.newPage({ viewport: sideways });
+        await wide.goto(server.url);
+        const s = await menu(wide);
+        assert.ok(!s.held && !(await wide.locator('#sideways').isVisible()), 'the desktop window is not held');
+        await tap(wide, s, 'play.playy', (x, y) => wide.mouse.click(x, y));
+        await until(wide, 'a run', (x) => x.scene === 'oyun' && x.waitingForFirstTap && !x.sideways);
       } finally {
         await desktop.close().catch(() => {});
       }
