@@ -29,9 +29,10 @@ namespace eng {
 
 class AdService;
 
-// Why the game is held; each reason is held and released on its own.
-enum class Hold { advertisement, hidden, first_tap };
-inline constexpr std::size_t kHoldReasons = 3;
+// Why the game is held; each reason is held and released on its own. `sideways`: a phone page
+// held in landscape, until it is turned upright.
+enum class Hold { advertisement, hidden, first_tap, sideways };
+inline constexpr std::size_t kHoldReasons = 4;
 
 struct EngineOptions {
   std::filesystem::path scenes;
