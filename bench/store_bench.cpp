@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/store/catalog.hpp"
 #include "platform/store/store.hpp"
 
 namespace {
@@ -50,5 +51,31 @@ void StoreFrame(benchmark::State& state) {
 
 // The store's destructor (waiting for the disk) is part of each iteration but not of any frame.
 BENCHMARK(StoreFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a program start and quit cost the store, on a file that holds every key of the game: the
+// owner's locks, the check of the file, reading and typing every value, and closing.
+void StoreOpen(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "suzul-bench-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    state.SkipWithError("cannot make a temp folder");
+    return;
+  }
+  const std::filesystem::path file = std::filesystem::path(folder) / "store.sqlite";
+  const auto& keys = eng::KeyCatalog::get().all();
+  {
+    eng::Store store(file);
+    for (const eng::KeyEntry& key : keys)
+      key.is_int ? store.set(eng::Key<std::int32_t>{key.name}, 1)
+                 : store.set(eng::Key<float>{key.name}, 1.5f);
+  }
+  for (auto _ : state) {
+    eng::Store store(file);
+    benchmark::DoNotOptimize(store.values().size());
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["keys"] = static_cast<double>(keys.size());
+}
+
+BENCHMARK(StoreOpen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

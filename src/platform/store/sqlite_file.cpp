@@ -319,10 +319,20 @@ std::string in_use_message(const std::filesystem::path& file, int lock_fd) {
          (owner.empty() ? "" : " (process " + owner + ")");
 }
 
+// Throws StoreInUse, closing `fd`, unless told to wait, which it then says.
+void refuse_unless_waiting(int fd, const std::string& message, bool wait) {
+  if (!wait) {
+    close(fd);
+    throw StoreInUse(message + "; close it first, or start with --wait");
+  }
+  std::fprintf(stderr, "%s; waiting for it to close\n", message.c_str());
+}
+
 // Closes `fd` (unless -1) and says why with errno's words.
 [[noreturn]] void cannot_lock(const std::filesystem::path& name, int fd) {
   const int error = errno;
-  const std::string why = error == EACCES && folder_read_only(name)
+  const bool refused = error == EACCES || error == EPERM || error == EROFS;
+  const std::string why = refused && folder_read_only(name)
                               ? "the folder " + folder_of(name).string() + " is read-only"
                               : std::strerror(error);
   if (fd >= 0) close(fd);
@@ -416,12 +426,7 @@ void OwnerLock::take_lock_file(bool wait) {
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (!busy(errno)) cannot_lock(path_, fd);
-      const std::string message = in_use_message(file_, fd);
-      if (!wait) {
-        close(fd);
-        throw StoreInUse(message + "; close it first, or start with --wait");
-      }
-      std::fprintf(stderr, "%s; waiting for it to close\n", message.c_str());
+      refuse_unless_waiting(fd, in_use_message(file_, fd), wait);
       if (flock(fd, LOCK_EX) != 0) cannot_lock(path_, fd);
     }
     // The last owner removes the lock file as it leaves: a lock on a removed one holds nothing.
@@ -452,13 +457,12 @@ void OwnerLock::take_file(bool wait, bool create) {
       return;
     }
     if (!lock_owner_byte(fd, false)) {
-      if (!busy(errno)) cannot_lock(file_, fd);
-      const std::string message = "store: " + file_.string() + " is in use by another game";
-      if (!wait) {
-        close(fd);
-        throw StoreInUse(message + "; close it first, or start with --wait");
+      if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) {
+        close(fd);  // a file system without such locks: the lock file alone has to do
+        return;
       }
-      std::fprintf(stderr, "%s; waiting for it to close\n", message.c_str());
+      if (!busy(errno)) cannot_lock(file_, fd);
+      refuse_unless_waiting(fd, "store: " + file_.string() + " is in use by another game", wait);
       if (!lock_owner_byte(fd, true)) cannot_lock(file_, fd);
     }
     if (names(file_, fd, true)) {
