@@ -29,10 +29,12 @@ void StoreFrame(benchmark::State& state) {
     double time = 0;
     for (std::int32_t frame = 0; frame < kFrames; ++frame) {
       const auto start = std::chrono::steady_clock::now();
-      store.set(eng::Key<std::int32_t>{"score"}, frame);
-      store.set(eng::Key<std::int32_t>{"para"}, frame / 3);
-      store.set(eng::Key<std::int32_t>{"elmaslarımız"}, frame / 7);
-      store.set(eng::Key<float>{"kaldığısilah"}, static_cast<float>(frame) * 0.5f);
+      // Each with the game's own type: a real under a whole-number key is a bad value at the
+      // next start, which would add a copy of the file to every iteration.
+      store.set(eng::Key<float>{"score"}, static_cast<float>(frame));
+      store.set(eng::Key<float>{"para"}, static_cast<float>(frame / 3));
+      store.set(eng::Key<float>{"elmaslarımız"}, static_cast<float>(frame / 7));
+      store.set(eng::Key<std::int32_t>{"kaldığısilah"}, frame / 2);
       time += kFrameTime;
       store.end_frame(time);
       const double us =
