@@ -80,13 +80,13 @@ bool Panel::settling() const {
 
 void Button::click() {
   if (operation.empty()) return;
-  const auto [target_class, op] = binding_of(operation);
-  if (!op) throw std::runtime_error("no operation \"" + operation + "\"");
+  const Binding bound = binding_of(operation);
+  if (!bound.operation) throw std::runtime_error("no operation \"" + operation + "\"");
   Object& receiver = *target;
-  Component* component = receiver.find(*target_class);
+  Component* component = receiver.find(*bound.owner);
   if (!component)
-    throw std::runtime_error("object \"" + receiver.name() + "\" has no " + target_class->name);
-  guarded(*component, [&] { op->call(*component, value); });
+    throw std::runtime_error("object \"" + receiver.name() + "\" has no " + bound.owner->name);
+  guarded(*component, [&] { bound.operation->call(*component, value); });
 }
 
 }  // namespace eng
