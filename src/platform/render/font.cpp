@@ -259,15 +259,17 @@ class Spares {
         return found;
       }
     }
-    const auto rounded = [](int v) { return (v + 1 + 15) / 16 * 16; };  // room for a clear edge
     SDL_Texture* made = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STATIC, rounded(w), rounded(h));
+                                          SDL_TEXTUREACCESS_STATIC, side(w), side(h));
     if (made) {
       SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
     }
     return made;
   }
+  // The side of the texture made for a label `v` pixels long: room for a clear edge, rounded up
+  // so that it serves the next labels of about its size.
+  static int side(int v) { return (v + 1 + 15) / 16 * 16; }
   void give(SDL_Texture* texture) {
     if (!texture) return;
     spare_.push_back(texture);
@@ -529,7 +531,8 @@ struct TextPainter::Impl {
     std::vector<Placed> placed;
     Canvas canvas;
     if (!lay_out(atlas, text, style, width, drawings, placed, canvas)) return;
-    const double share = limit.share({canvas.width, canvas.height}, kLabelBytesPerPixel);
+    const double share =
+        limit.share({Spares::side(canvas.width), Spares::side(canvas.height)}, kLabelBytesPerPixel);
     if (share < 1.0) return build_smaller(label, atlas, text, style, width, share);
     canvas.rgba.assign(canvas.pixel(0, canvas.height) * 4, 0.0f);
     for (const Placed& p : placed)
