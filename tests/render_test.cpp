@@ -601,39 +601,37 @@ TEST(RenderText, ALabelBeyondTheRasterLimitIsDrawnAsLargeAsAskedOrSaid) {
   }
 }
 
+// A hidden window's accelerated renderer, kept for the whole run: an OpenGL driver unloaded
+// leaves the leak checker allocations it can no longer name. None where there is none.
+SDL_Renderer* accelerated() {
+  static SDL_Renderer* const kept = []() -> SDL_Renderer* {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 256, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    return window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  }();
+  return kept;
+}
+
 // A renderer with a texture limit of its own, as a phone's is: OpenGL's where there is one.
 TEST(RenderText, ALabelWiderThanTheRenderersTextureLimitIsDrawn) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  const std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window(
-      SDL_CreateWindow("", 0, 0, 256, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL),
-      SDL_DestroyWindow);
+  SDL_Renderer* target = accelerated();
   SDL_RendererInfo info{};
-  std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> target(
-      window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr,
-      SDL_DestroyRenderer);
-  if (!target || SDL_GetRendererInfo(target.get(), &info) != 0 || info.max_texture_width <= 0) {
-    target.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!target || SDL_GetRendererInfo(target, &info) != 0 || info.max_texture_width <= 0)
     GTEST_SKIP() << "no renderer with a texture limit here: " << SDL_GetError();
-  }
-  {
-    eng::TextPainter painter(target.get());
-    eng::TextStyle style;
-    style.pixel_size = 40.0f;
-    style.shadow = false;
-    const float block = painter.wrap("█", style, 0)[0].width;
-    const auto blocks = static_cast<std::size_t>(1.5 * info.max_texture_width / block) | 1;
-    SDL_SetRenderDrawColor(target.get(), 0, 0, 0, 255);
-    SDL_RenderClear(target.get());
-    testing::internal::CaptureStderr();
-    painter.draw(repeated("█", blocks), style, {128, 32}, {256, 64});
-    const std::string err = testing::internal::GetCapturedStderr();
-    std::vector<Uint32> pixels(256 * 64);
-    SDL_RenderReadPixels(target.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 256 * 4);
-    EXPECT_EQ(pixels[32 * 256 + 128] & 0xFFFFFF, 0xFFFFFFu) << err;
-  }
-  target.reset();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  eng::TextPainter painter(target);
+  eng::TextStyle style;
+  style.pixel_size = 40.0f;
+  style.shadow = false;
+  const float block = painter.wrap("█", style, 0)[0].width;
+  const auto blocks = static_cast<std::size_t>(1.5 * info.max_texture_width / block) | 1;
+  SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+  SDL_RenderClear(target);
+  testing::internal::CaptureStderr();
+  painter.draw(repeated("█", blocks), style, {128, 32}, {256, 64});
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::vector<Uint32> pixels(256 * 64);
+  SDL_RenderReadPixels(target, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 256 * 4);
+  EXPECT_EQ(pixels[32 * 256 + 128] & 0xFFFFFF, 0xFFFFFFu) << err;
 }
 
 // ---- one renderer over a long session, as the window keeps it
