@@ -233,8 +233,8 @@ class Atlas {
 struct Label {
   SDL_Texture* texture = nullptr;  // the label lies in its top left corner
   int left = 0, top = 0, width = 0, height = 0;
-  float enlarge =
-      1.0f;  // baked smaller than asked, to fit the raster limit: drawn this much larger
+  // Baked smaller than asked, to keep within the raster limit: drawn this much larger.
+  float enlarge = 1.0f;
   std::uint64_t used = 0;
 };
 
