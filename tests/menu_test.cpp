@@ -161,7 +161,6 @@ TEST_F(MenuTest, TheLinksOpenTheirConfiguredHttpsPages) {
   const Strings urls = texts(EventKind::Url);
   ASSERT_EQ(urls.size(), 2u);
   EXPECT_TRUE(urls[0].starts_with("https://")) << urls[0];
-  EXPECT_TRUE(urls[0].ends_with("?hl=tr")) << "the Instagram page in Turkish";
   EXPECT_TRUE(urls[1].starts_with("https://")) << urls[1];
   EXPECT_NE(urls[0], urls[1]);
   EXPECT_TRUE(texts(EventKind::Error).empty());
@@ -364,5 +363,58 @@ TEST(MenuDriver, TheMusicSwitchIsRememberedBetweenLaunches) {
   EXPECT_EQ(dump["volume"], 0.0);
   EXPECT_EQ(dump["store"]["muted"], 1);
 }
+
+// ---- on the real binary: a settings row's words take a tap as its icon does
+
+TEST(MenuDriver, ASettingsRowTakesATapOnItsWords) {
+  const auto r = test::run_suzul(
+      "load anamenü\nframe\npress ayarlartuşu\nframe 2\npress müzikyazı\nframe 2\n"
+      "press titreşimyazı\nframe 2\npress instagramyazı\nframe 2\npress facebookyazı\nframe 2\n"
+      "dump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const test::Json dump = test::last_dump(r);
+  EXPECT_EQ(dump["store"]["muted"], 1);
+  EXPECT_EQ(dump["volume"], 0.0);
+  EXPECT_EQ(dump["store"]["titreşimkapalı"], 1);
+  const std::vector<test::Json> urls = test::events_of(dump, "url");
+  ASSERT_EQ(urls.size(), 2u);
+  EXPECT_NE(urls[0]["url"].get<std::string>().find("instagram"), std::string::npos);
+  EXPECT_NE(urls[1]["url"].get<std::string>().find("facebook"), std::string::npos);
+}
+
+// ---- on the real binary: the Instagram page asked for in the language the player reads
+
+struct LinkLanguage {
+  const char* name;
+  const char* script;  // from the settings panel, open on the menu
+  const char* language;
+};
+void PrintTo(const LinkLanguage& l, std::ostream* os) {
+  *os << l.name;
+}
+
+class LinksDriver : public ::testing::TestWithParam<LinkLanguage> {};
+
+TEST_P(LinksDriver, FollowTheLanguageShown) {
+  const auto r = test::run_suzul(
+      std::string("load anamenü\nframe\npress ayarlartuşu\nframe 2\n") + GetParam().script +
+      "press instagramtuşu\nframe 2\npress facebooktuşu\nframe 2\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<test::Json> urls = test::events_of(test::last_dump(r), "url");
+  ASSERT_EQ(urls.size(), 2u);
+  const std::string instagram = urls[0]["url"];
+  EXPECT_TRUE(instagram.ends_with(std::string("?hl=") + GetParam().language)) << instagram;
+  const std::string facebook = urls[1]["url"];
+  EXPECT_EQ(facebook.find("hl="), std::string::npos) << facebook << " names no language";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, LinksDriver,
+    ::testing::Values(LinkLanguage{"Turkish", "press türkçetuşu\nframe 2\n", "tr"},
+                      LinkLanguage{"English", "press englishtuşu\nframe 2\n", "en"},
+                      LinkLanguage{"EnglishAfterTurkish",
+                                   "press türkçetuşu\nframe 2\npress englishtuşu\nframe 2\n",
+                                   "en"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
