@@ -7,6 +7,7 @@
 #include "dump.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
+#include "platform/ui/layout.hpp"
 #include "platform/ui/widgets.hpp"
 #include "score/number_text.hpp"
 #include "state/keys.hpp"
@@ -150,6 +151,31 @@ TEST_P(Purchases, OneUnitShortBuysNothingAndSaysSoForASecondAndAHalf) {
   frames(12);
   EXPECT_FALSE(shown(std::string(p.card) + "paranyok"));
   EXPECT_TRUE(shown(std::string(p.card) + "satınal")) << "the player may try again";
+}
+
+// Phones of several shapes, and a tablet, in CSS px.
+constexpr std::array<glm::vec2, 4> kScreens{
+    {{360.0f, 640.0f}, {390.0f, 844.0f}, {412.0f, 915.0f}, {768.0f, 1024.0f}}};
+
+TEST_P(Purchases, TheBurstPlaysOnTheBoughtPicture) {
+  const Purchase& p = GetParam();
+  open_shop();
+  give(p.pays_with, price(p.card));
+  frames(1);
+  press(std::string(p.card) + "satınal");
+  const eng::Object* burst = nullptr;
+  for (const auto& o : engine().world().objects())
+    if (o->name() == "alışyıldızı" && !o->is_template()) burst = o.get();
+  ASSERT_NE(burst, nullptr);
+  for (const glm::vec2 screen : kScreens) {
+    eng::UiLayout layout;
+    layout.build(engine().world(), screen);
+    const eng::UiNode* star = layout.node_of(*burst);
+    const eng::UiNode* picture = layout.node_of(object(std::string(p.card) + "resmi"));
+    ASSERT_TRUE(star && picture) << screen.x << "×" << screen.y;
+    EXPECT_NEAR(star->center.x, picture->center.x, 0.5f) << screen.x << "×" << screen.y;
+    EXPECT_NEAR(star->center.y, picture->center.y, 0.5f) << screen.x << "×" << screen.y;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shop, Purchases,

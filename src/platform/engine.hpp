@@ -169,7 +169,8 @@ class Engine {
 Engine& engine();
 
 // ---- what game code uses
-Object& spawn(const Prefab& prototype, const Object& at);    // at its position and rotation
+// At `at`'s position and rotation; a copy with a canvas is drawn over `at` (Canvas::over).
+Object& spawn(const Prefab& prototype, const Object& at);
 Object& spawn(const Prefab& prototype, glm::vec3 position);  // with no rotation
 // Destroys now (end of frame) or after `delay` seconds of scaled time. Destroying what is
 // destroyed does nothing; an unset reference is a broken step.
