@@ -178,6 +178,43 @@ TEST_P(Purchases, TheBurstPlaysOnTheBoughtPicture) {
   }
 }
 
+// The panel picture's face, inside its rim, as shares of its size (art/sprites/panel.svg: the
+// face from 44 to 856 of 900 across, 44 to 1140 of 1200 down).
+constexpr float kRimSide = 44.0f / 900.0f, kRimTop = 44.0f / 1200.0f, kRimBottom = 60.0f / 1200.0f;
+constexpr float kClearOfTheEdge = 8.0f;  // CSS px
+
+TEST_F(ShopTest, EveryCardSitsInsideThePanelsFrameClearOfTheScreensEdge) {
+  open_shop();
+  frames(60);  // opened
+  for (const glm::vec2 screen : kScreens) {
+    eng::UiLayout layout;
+    layout.build(engine().world(), screen);
+    const eng::UiNode* panel = layout.node_of(object("dükkankutusu"));
+    ASSERT_NE(panel, nullptr);
+    const glm::vec2 top_left = panel->center - panel->size * 0.5f;
+    const glm::vec2 face_from = top_left + panel->size * glm::vec2(kRimSide, kRimTop);
+    const glm::vec2 face_to =
+        top_left + panel->size * glm::vec2(1.0f - kRimSide, 1.0f - kRimBottom);
+    EXPECT_LE(top_left.y + panel->size.y, screen.y - kClearOfTheEdge)
+        << screen.x << "×" << screen.y;
+    int cards = 0;
+    for (const eng::Object* card : object("dükkankutusu").children()) {
+      if (!card->name().ends_with("kartı")) continue;
+      ++cards;
+      const eng::UiNode* node = layout.node_of(*card);
+      ASSERT_NE(node, nullptr) << card->name();
+      const glm::vec2 from = node->center - node->size * 0.5f,
+                      to = node->center + node->size * 0.5f;
+      EXPECT_TRUE(from.x >= face_from.x && from.y >= face_from.y && to.x <= face_to.x &&
+                  to.y <= face_to.y)
+          << card->name() << " at " << screen.x << "×" << screen.y << ": " << from.x << ","
+          << from.y << " to " << to.x << "," << to.y << ", the face " << face_from.x << ","
+          << face_from.y << " to " << face_to.x << "," << face_to.y;
+    }
+    EXPECT_EQ(cards, 12);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shop, Purchases,
                          ::testing::Values(Purchase{"karakter1", keys::para, keys::elmaslarımız,
                                                     keys::bought()[1], keys::purchased()[1]},
