@@ -12,6 +12,7 @@
 #include "platform/core/object.hpp"
 #include "platform/input/input.hpp"
 #include "platform/system/services.hpp"
+#include "platform/ui/layout.hpp"
 #include "platform/ui/widgets.hpp"
 #include "state/keys.hpp"
 #include "state/shared.hpp"
@@ -151,6 +152,40 @@ TEST_F(MenuTest, TheSecondQuitDoesNotAsk) {
   call("menü", "exit", "oyundancık");
   EXPECT_TRUE(eng::quit_requested());
   EXPECT_EQ(texts(EventKind::Log), Strings{"cıktı"});
+}
+
+// The top bar's buttons shown on a phone, by name, and where the bar's last one ends.
+struct TopBar {
+  std::vector<std::string> buttons;
+  float right_end = 0;
+};
+TopBar top_bar(const eng::World& world) {
+  eng::UiLayout layout;
+  layout.build(world, {390.0f, 844.0f});
+  TopBar bar;
+  for (const eng::UiNode& node : layout.nodes())
+    if (node.object->parent() && node.object->parent()->name() == "üstbar" &&
+        node.object->find<eng::Button>()) {
+      bar.buttons.push_back(node.object->name());
+      bar.right_end = std::max(bar.right_end, node.center.x + node.size.x / 2);
+    }
+  return bar;
+}
+
+TEST_F(MenuTest, WhereTheGameCannotQuitThereIsNoExitButtonAndTheBarEndsAsBefore) {
+  open_menu();
+  const TopBar desktop = top_bar(engine().world());
+  EXPECT_EQ(desktop.buttons, (Strings{"ayarlartuşu", "çıkıştuşu"}));
+  engine().set_can_quit(false);  // as on the page
+  open_menu();
+  const TopBar page = top_bar(engine().world());
+  EXPECT_EQ(page.buttons, Strings{"ayarlartuşu"});
+  EXPECT_FLOAT_EQ(page.right_end, desktop.right_end) << "no gap where the exit button was";
+  call("menü", "exit", "oyundancık");
+  call("çıkışpaneli", "exitthegame", "yes");
+  EXPECT_FALSE(eng::quit_requested());
+  EXPECT_EQ(texts(EventKind::Log), (Strings{"cıktı", "cıktı"}));
+  EXPECT_TRUE(texts(EventKind::Quit).empty());
 }
 
 TEST_F(MenuTest, TheLinksOpenTheirConfiguredHttpsPages) {
