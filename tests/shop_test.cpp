@@ -176,6 +176,10 @@ TEST_P(Purchases, TheBurstPlaysOnTheBoughtPicture) {
     EXPECT_NEAR(star->center.x, picture->center.x, 0.5f) << screen.x << "×" << screen.y;
     EXPECT_NEAR(star->center.y, picture->center.y, 0.5f) << screen.x << "×" << screen.y;
   }
+  press("dükkanıkapat");
+  eng::UiLayout closed;
+  closed.build(engine().world(), kScreens[1]);
+  EXPECT_EQ(closed.node_of(*burst), nullptr) << "the shop takes its burst with it";
 }
 
 // The panel picture's face, inside its rim, as shares of its size (art/sprites/panel.svg: the
