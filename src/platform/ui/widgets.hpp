@@ -26,8 +26,11 @@ class Canvas : public Behaviour<Canvas> {
  public:
   int order = 0;             // canvases drawn later are on top
   std::string button_sound;  // the clip its buttons play when pressed, unless they name their own
+  // Set: laid out on that object's rectangle wherever a canvas drawn before puts it (a purchase's
+  // burst on its card), and not drawn while it is not on screen. Unset: the whole screen.
+  Ref<Object> over;
   static void describe(Fields<Canvas>& f) {
-    f("order", &Canvas::order)("button_sound", &Canvas::button_sound);
+    f("order", &Canvas::order)("button_sound", &Canvas::button_sound)("over", &Canvas::over);
   }
 };
 
