@@ -78,6 +78,9 @@ struct RunResult {
   std::vector<std::string> dumps() const;  // stdout's lines
 };
 RunResult run_suzul(const std::string& script, const std::vector<std::string>& args = {});
+// The real binary in its window (offscreen under ctest), interrupted after `seconds` as a closed
+// window would be.
+RunResult run_window(const std::vector<std::string>& args, int seconds);
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -234,7 +234,7 @@ void FrameLoop::shut_down() {
   if (shut_) return;
   shut_ = true;
   reporter_.flush();
-  eng::input().set_hit_test(nullptr);
+  if (game_) eng::input().set_hit_test(nullptr);  // a refused start never made an engine
   sound_.reset();
   window_.reset();
   if (video_up_) SDL_Quit();
