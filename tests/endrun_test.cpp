@@ -329,6 +329,29 @@ TEST_F(PlayFieldPanels, ThePauseMenuKeepsPressesOffTheOfferUnderIt) {
   EXPECT_EQ(pressed.taker->name(), "duraklatmamenüsü");
 }
 
+// The result panel's first frame shows the run's result and the balances, not the scene's zeros:
+// the result as the frames after it show it, the balances as stored (credited or about to be).
+TEST_F(PlayFieldPanels, TheResultPanelsFirstFrameShowsTheResult) {
+  engine().store().set(keys::para, 100.0f);
+  engine().store().set(keys::elmaslarımız, 7.0f);
+  engine().store().set(keys::hıghscore, 500.0f);
+  frames(120);  // the run earns a score
+  engine().queue_contact(object("karakter"), "altsınır");
+  for (int frame = 0; frame < 60 * 20 && !shown("tekrarpaneli"); ++frame) frames(1);
+  ASSERT_TRUE(shown("tekrarpaneli"));
+  const std::vector<std::string> result{"gelenscoreyazı", "hıghscoreyazı", "gelenparayazı"};
+  std::vector<std::string> first;
+  for (const std::string& name : result) first.push_back(label(name));
+  EXPECT_EQ(first[1], "500");
+  EXPECT_NE(label("moneyyazı"), "0");
+  EXPECT_NE(label("elmaslaryazı"), "0");
+  frames(1);
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    EXPECT_EQ(first[i], label(result[i])) << result[i];
+    EXPECT_TRUE(first[i] != "0" && first[i] != "+0") << result[i];
+  }
+}
+
 // ---- the game's own play field, through the driver
 
 // Dies on the lower edge once the run has gone on for a while.

@@ -3,7 +3,9 @@
 //  1 input latched   2 time advanced   3 start hooks   4 physics steps and their contacts
 //    (each step preceded by the start hooks of what the step before switched on)
 //  5 frame updates   6 timed routines  7 button operations and queued events
-//  8 destructions, then a requested scene load   (rendering is the caller's, after the frame)
+//  8 start hooks and first updates (in no play time) of what the frame switched on, unless a
+//    scene load is due; destructions; then a requested scene load
+//    (rendering is the caller's, after the frame)
 // While the game is held none of these run and no play time passes; sound is paused.
 #include <bitset>
 #include <cstdint>
@@ -117,6 +119,7 @@ class Engine {
  private:
   void start_pass();
   void update_pass();
+  void settle_pass();
   void run_buttons_and_events();
   void start_run();
   void end_run();
