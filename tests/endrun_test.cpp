@@ -329,6 +329,31 @@ TEST_F(PlayFieldPanels, ThePauseMenuKeepsPressesOffTheOfferUnderIt) {
   EXPECT_EQ(pressed.taker->name(), "duraklatmamenüsü");
 }
 
+// A panel over the field hides the pause button beside it rather than leave it there dead; it
+// comes back, to be pressed again, when the pause menu closes.
+TEST_F(PlayFieldPanels, EveryPanelOverTheFieldHidesThePauseButton) {
+  const eng::Button& pause = *object("duraklat").find<eng::Button>();
+  const auto drawn = [this] {
+    eng::UiLayout layout;
+    layout.build(engine().world(), eng::kReferenceCanvas);
+    return layout.node_of(object("duraklat")) != nullptr;
+  };
+  ASSERT_TRUE(drawn());
+  for (const char* panel : {"devampaneli", "tekrarpaneli"}) {
+    object(panel).set_active(true);
+    frames(1);
+    EXPECT_FALSE(drawn()) << panel;
+    object(panel).set_active(false);
+  }
+  frames(1);
+  object("duraklat").find<pausemenu>()->durdur(1);
+  EXPECT_FALSE(drawn()) << "under the pause menu";
+  EXPECT_EQ(pressed_at("duraklat").button, nullptr);
+  object("duraklat").find<pausemenu>()->durdur(0);
+  EXPECT_TRUE(drawn());
+  EXPECT_EQ(eng::press_on(engine().world(), pause, eng::kReferenceCanvas).button, &pause);
+}
+
 // The result panel's first frame shows the run's result and the balances, not the scene's zeros:
 // the result as the frames after it show it, the balances as stored (credited or about to be).
 TEST_F(PlayFieldPanels, TheResultPanelsFirstFrameShowsTheResult) {

@@ -106,9 +106,12 @@ class Button : public Behaviour<Button> {
   std::string operation;
   int value = 0;
   std::string sound;  // the clip a press plays; empty: its canvas's button_sound
+  // Not shown, with what it holds, while a full-screen panel is: it could not be pressed then.
+  bool hidden_under_panels = false;
   static void describe(Fields<Button>& f) {
     f("sprite", &Button::sprite)("target", &Button::target)("operation", &Button::operation)(
         "value", &Button::value)("sound", &Button::sound);
+    f("hidden_under_panels", &Button::hidden_under_panels);
   }
   // Runs the binding (step 7 of the frame).
   void click();
