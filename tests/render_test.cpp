@@ -367,27 +367,25 @@ TEST_F(RenderFrame, DrawsSpritesByOrderInTheirColoursOverTheBackground) {
 }
 
 // The lowest picture, opaque and as large as the view, is the frame's clear; moved off an edge
-// (as a shake moves it) it leaves a strip in the camera's background, and the rest is as drawn.
-TEST(RenderBackdrop, ShakenOffAnEdgeItLeavesAStripOfTheBackground) {
+// (as a shake moves it, either way and both at once) its edge goes on over the strip it leaves,
+// which never shows the camera's background, and the rest is as drawn.
+TEST(RenderBackdrop, ShakenOffAnEdgeItsEdgeFillsTheStripItLeaves) {
   const std::unique_ptr<eng::World> world = load_fixture("backdrop");
-  struct Case {
-    float camera_x;
-    const char* strip;  // at the right edge
-  };
-  for (const Case& c : {Case{0.5f, "#204060"}, Case{0.0f, "#ffffff"}, Case{-0.5f, "#ffffff"}}) {
-    SCOPED_TRACE(c.camera_x);
-    named(*world, "kamera").set_local_position({c.camera_x, 0.0f, 0.0f});
+  const glm::vec2 shakes[] = {{0.5f, 0.0f},   {-0.5f, 0.0f}, {0.0f, 0.5f}, {0.0f, -0.5f},
+                              {-0.3f, -0.3f}, {0.3f, 0.3f},  {0.0f, 0.0f}};
+  for (const glm::vec2 shake : shakes) {
+    SCOPED_TRACE(testing::Message() << shake.x << "," << shake.y);
+    named(*world, "kamera").set_local_position({shake, 0.0f});
     Picture picture;
     picture.draw(*world);
-    EXPECT_TRUE(near_color(picture.at(1040, 960), c.strip, 2)) << hex(picture.at(1040, 960));
-    EXPECT_TRUE(near_color(picture.at(900, 200), "#ffffff", 2)) << "the backdrop";
-    const int red_x = 540 - static_cast<int>(c.camera_x * 192.0f);
-    EXPECT_TRUE(near_color(picture.at(red_x, 960), "#ff0000", 2)) << "drawn over it";
+    for (const int x : {2, 540, 1077})
+      for (const int y : {2, 200, 1700, 1917})
+        EXPECT_TRUE(near_color(picture.at(x, y), "#30a050", 2))
+            << x << "," << y << ": " << hex(picture.at(x, y));
+    const int red_x = 540 - static_cast<int>(shake.x * 192.0f);
+    const int red_y = 960 + static_cast<int>(shake.y * 192.0f);
+    EXPECT_TRUE(near_color(picture.at(red_x, red_y), "#ff0000", 2)) << "drawn over it";
   }
-  named(*world, "kamera").set_local_position({-0.5f, 0.0f, 0.0f});
-  Picture picture;
-  picture.draw(*world);
-  EXPECT_TRUE(near_color(picture.at(40, 960), "#204060", 2)) << "the strip on the left";
 }
 
 TEST_F(RenderFrame, AnimatorFadesASprite) {
