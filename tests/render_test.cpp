@@ -580,18 +580,20 @@ class LongSession : public test::EngineTest {
   }
 
   // Frames of the game, each drawn by the kept renderer.
-  void play(int count, glm::ivec2 size) {
+  void play(int count, glm::ivec2 size) { play_drawn(kept_, count, size); }
+  void play_drawn(eng::Renderer& renderer, int count, glm::ivec2 size) {
     for (int i = 0; i < count; ++i) {
       engine().frame(1.0 / 60.0);
-      draw(kept_, size);
+      draw(renderer, size);
     }
   }
 
   // Pixels that differ from a fresh renderer's drawing of the same moment by more than a shade.
-  int differences(glm::ivec2 size) {
+  int differences(glm::ivec2 size) { return differences(kept_, size); }
+  int differences(eng::Renderer& kept, glm::ivec2 size) {
     eng::Renderer fresh(target_.get(), kSprites);
     const Pixels want = draw(fresh, size);
-    const Pixels got = draw(kept_, size);
+    const Pixels got = draw(kept, size);
     int count = 0;
     for (std::size_t i = 0; i < want.size(); ++i)
       for (int shift = 0; shift < 32; shift += 8) {
@@ -639,6 +641,36 @@ TEST_F(LongSession, EveryPictureStaysThroughLoadsResizesAndPanels) {
       EXPECT_EQ(differences(size), 0);
     }
   }
+}
+
+// A phone's renderer, with no time in a frame to make a picture: the shop's pictures, made while
+// the menu showed, are still sharp when the shop first opens after a run longer than any limit
+// (drafts of the locked characters differ in thousands of pixels; a picture made in bands may
+// anti-alias an edge a shade apart from a whole one, which no run changes).
+TEST_F(LongSession, TheShopOpensAsSharpAfterARunAsBefore) {
+  testing::internal::CaptureStderr();
+  const glm::ivec2 phone{540, 960};
+  eng::Renderer budgeted(target_.get(), kSprites);
+  budgeted.set_raster_budget(0.0);
+  const auto blurred = [&] {
+    show("karakterpaneli", true);
+    const int count = differences(budgeted, phone);
+    show("karakterpaneli", false);
+    return count;
+  };
+  engine().load_now("anamenü");
+  int before = blurred(), seconds = 0;
+  for (; seconds < 120 && before > phone.x * phone.y / 100; ++seconds) {
+    play_drawn(budgeted, 60, phone);
+    before = blurred();
+  }
+  ASSERT_LT(seconds, 120) << "the menu makes the shop's pictures while it shows";
+  engine().load_now("oyun");
+  play_drawn(budgeted, 1200, phone);
+  engine().load_now("anamenü");
+  engine().frame(1.0 / 60.0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_LE(blurred(), before + phone.x);
 }
 
 // A large picture made a band of rows at a time, over several calls, as the look-ahead makes

@@ -150,7 +150,7 @@ void Renderer::draw(const World& world) {
   draw_flash(output);
   draw_interface(world, output);
   look_ahead(world, camera, output);
-  sprites_.end_frame();
+  sprites_.end_frame(glm::ivec2(output));
   text_.end_frame();
 }
 
