@@ -221,7 +221,8 @@ void FrameLoop::frame() {
   reporter_.report(eng::events().take(), seconds(now));
   // The first frame's start hooks have applied the stored volume: no sample comes before it.
   if (sound_) sound_->mixer().start();
-  window_->draw(game_->engine().world(), game_->simulation());
+  // A scene loaded at the frame's end is drawn once it has started: the last picture stays.
+  if (!game_->engine().ended_in_load()) window_->draw(game_->engine().world(), game_->simulation());
   ++frames_;
 #ifdef __EMSCRIPTEN__
   eng::clear_quit_request();  // a page cannot close itself; the exit buttons only log

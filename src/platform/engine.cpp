@@ -125,6 +125,7 @@ void Engine::end_run() {
 
 void Engine::frame(double dt) {
   in_frame_ = true;
+  run_->loaded_at_end = false;
   Clock& c = run_->clock;
   ++c.frame;
   ads_->tick(dt);  // what it raises is handed over at step 7
@@ -160,6 +161,7 @@ void Engine::frame(double dt) {
   settle_pass();
   world_->sweep(c.game_time);
   in_frame_ = false;
+  run_->loaded_at_end = run_->pending_load.has_value();
   apply_pending_load();
   follow_language();  // a choice written to the store shows before this frame is drawn
   keep_store([&] { store_->end_frame(c.unscaled_time); });

@@ -78,6 +78,9 @@ class Engine {
   void apply_pending_load();
   void load_now(const std::string& scene);
   const std::string& scene() const { return run_->scene; }
+  // The last frame ended in a scene load: the new scene starts in the next frame, and a picture
+  // drawn before then shows it as its file lays it out, every self-hiding panel open.
+  bool ended_in_load() const { return run_->loaded_at_end; }
   bool has_scene(const std::string& scene) const;
 
   // Ends the program as a quit (crash: as a kill) would, and starts it again on the same store:
@@ -149,6 +152,7 @@ class Engine {
     std::bitset<kHoldReasons> holds;
     int setting_up = 0;  // frames of the loaded scene still to run without play time
     bool quit_requested = false;
+    bool loaded_at_end = false;  // of the last frame
   };
 
   EngineOptions options_;
