@@ -219,6 +219,9 @@ TextTables TextTables::read(const std::filesystem::path& folder) {
     if (entry.path().extension() == ".toml") files.push_back(entry.path());
   if (error) throw TextError(folder.string() + ": cannot list the text tables: " + error.message());
   std::sort(files.begin(), files.end());  // the same messages whatever order the folder lists
+  const std::filesystem::path reference = folder / (std::string(kReferenceCode) + ".toml");
+  if (std::find(files.begin(), files.end(), reference) == files.end())
+    throw TextError(reference.string() + ":1: cannot read the text table");
   std::vector<Source> sources;
   for (const auto& file : files)
     sources.push_back({file.stem().string(), file.string(), read_file(file)});
