@@ -88,7 +88,7 @@
     .registers 4
     invoke-interface {p2}, Landroid/webkit/WebResourceRequest;->getUrl()Landroid/net/Uri;
     move-result-object v0
-    invoke-virtual {p0, v0}, Lapp/suzul/Assets;->answer(Landroid/net/Uri;)Landroid/webkit/WebResourceResponse;
+    invoke-direct {p0, v0}, Lapp/suzul/Assets;->answer(Landroid/net/Uri;)Landroid/webkit/WebResourceResponse;
     move-result-object v0
     return-object v0
 .end method
@@ -187,7 +187,7 @@
     return-object v2
 .end method
 
-.method public answer(Landroid/net/Uri;)Landroid/webkit/WebResourceResponse;
+.method private answer(Landroid/net/Uri;)Landroid/webkit/WebResourceResponse;
     .registers 9
     invoke-static {p1}, Lapp/suzul/Assets;->fileOf(Landroid/net/Uri;)Ljava/lang/String;
     move-result-object v0
