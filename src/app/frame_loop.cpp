@@ -22,6 +22,10 @@
 #include "platform/system/services.hpp"
 #include "platform/ui/layout.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace app {
 
 namespace {
@@ -224,7 +228,10 @@ void FrameLoop::frame() {
   window_->draw(game_->engine().world(), game_->simulation());
   ++frames_;
 #ifdef __EMSCRIPTEN__
-  eng::clear_quit_request();  // a page cannot close itself; the exit buttons only log
+  // A page cannot close itself, so the exit buttons only log; an app hosting the page (the
+  // Android package) closes when asked.
+  if (eng::quit_requested()) EM_ASM(if (window.suzulHost) window.suzulHost.quit(););
+  eng::clear_quit_request();
 #else
   if (eng::quit_requested()) running_ = false;
 #endif

@@ -137,6 +137,17 @@ public class HostTest {
       check(taken == !(boolean) row[4], what + " is taken by the host only if it is Back");
     }
 
+    // The exit question's yes reaches the host through the page's only bridge, and closes it.
+    Object bridge = web.bridges.get("suzulHost");
+    check(web.bridges.size() == 1 && bridge != null, "the page has one bridge, window.suzulHost: " + web.bridges.keySet());
+    if (bridge != null) {
+      // Its annotation is checked in the dex itself (run.sh): enjarify leaves annotations out.
+      java.lang.reflect.Method quit = bridge.getClass().getMethod("quit");
+      check(!activity.finished, "the activity runs until asked");
+      quit.invoke(bridge);
+      check(activity.finished, "quit() finishes the activity");
+    }
+
     // The activity's pause is the WebView's: the page hides and holds the game.
     lifecycle(activity, "onPause");
     check(web.paused, "a paused activity pauses the WebView");

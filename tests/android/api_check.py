@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the host's classes.dex against framework-api.txt: every framework class, method and
 field it names, and every method it overrides, exists at minSdkVersion.
-Usage: api_check.py DEXDUMP_OUTPUT MIN_SDK LISTING (DEXDUMP_OUTPUT from `dexdump -d`)."""
+Usage: api_check.py DEXDUMP_OUTPUT MIN_SDK LISTING (DEXDUMP_OUTPUT from `dexdump -d -a`)."""
 import re
 import sys
 
@@ -30,7 +30,10 @@ for owner, member in re.findall(r"(L[\w/$]+;)\.([\w<>$]+:\S+) // (?:method|field
     if owner.startswith("Landroid/"):
         named.add(f"{owner}.{member}")
 named |= {t for t in re.findall(r"(Landroid/[\w/$]+;) // type@", dump)}
+named |= set(re.findall(r"VISIBILITY_\w+ (Landroid/[\w/$]+;)", dump))  # annotations
 for name, (superclass, _, overrides) in classes.items():
+    if not superclass.startswith("Landroid/"):
+        continue
     named.add(superclass)
     named |= {f"{superclass}.{n}:{t}" for n, t in overrides}
 

@@ -1,6 +1,7 @@
 // The package's own site files (its assets, byte for byte) in Debian's headless chromium, served
 // on the package's https origin as its host serves them: a secure context with no service worker,
-// a first frame, a run that the back button's Escape pauses, a reload that keeps the store.
+// a first frame, the back button's Escape asking before leaving the menu and pausing a run, a
+// reload that keeps the store.
 // Usage: node page.test.mjs SITE_FOLDER SCREENSHOT_FOLDER (playwright-core on NODE_PATH).
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -70,6 +71,10 @@ test('the package\'s site on its https origin', async (t) => {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
     isMobile: true, hasTouch: true });
   await serveAsTheHost(context);
+  // The host's bridge as the page finds it in the package (app.suzul.Bridge).
+  await context.addInitScript(() => {
+    window.suzulHost = { quit() { window.suzulQuits = (window.suzulQuits || 0) + 1; } };
+  });
   const page = await context.newPage();
   try {
     await t.test('a secure context, its first frame, and no service worker', async () => {
@@ -89,6 +94,19 @@ test('the package\'s site on its https origin', async (t) => {
       await tap(page, 'setingspanel.settingsac');
       await tap(page, 'müzikbutton.pausemusic');
       await until(page, 'the switch', (s) => (s.store.muted || 0) !== muted);
+    });
+
+    await t.test('back on the menu asks before leaving, and yes asks the host to close', async () => {
+      await tap(page, 'setingspanel.settingskapa');
+      await until(page, 'the settings closed', (s) => !shown('müzikbutton.pausemusic')(s));
+      await page.keyboard.press('Escape');
+      await until(page, 'the exit question', shown('exitthegame.yes'));
+      await page.screenshot({ path: path.join(shots, 'exit.png') });
+      assert.equal(await page.evaluate(() => window.suzulQuits), undefined, 'the question comes first');
+      await tap(page, 'exitthegame.yes');
+      const start = Date.now();
+      while (!(await page.evaluate(() => window.suzulQuits)) && Date.now() - start < 20000) await page.waitForTimeout(50);
+      assert.equal(await page.evaluate(() => window.suzulQuits), 1, 'yes closes the app once');
     });
 
     await t.test('a run, paused by the back button\'s Escape', async () => {

@@ -31,10 +31,13 @@ permissions=$(grep -c '^uses-permission:' <<<"$badging")
 ((permissions == 1)) || fail "VIBRATE should be the only permission: $(grep '^uses-permission:' <<<"$badging")"
 
 unzip -q -o "$apk" classes.dex 'assets/*' -d "$work"
-dexdump -d "$work/classes.dex" >"$work/classes.txt"
-for class in Oyun Assets Workers; do
+dexdump -d -a "$work/classes.dex" >"$work/classes.txt"
+for class in Oyun Assets Workers Bridge; do
   grep -q "Class descriptor  : 'Lapp/suzul/$class;'" "$work/classes.txt" || fail "dexdump lists no $class"
 done
+# The page reaches the host only through the bridge's quit().
+open_to_page=$(grep -B1 'VISIBILITY_RUNTIME Landroid/webkit/JavascriptInterface;' "$work/classes.txt" | grep -o "method #[0-9]* '[^']*'" || true)
+[ "$(sed 's/.* //' <<<"$open_to_page")" = "'quit'" ] || fail "the page should reach only quit(): $open_to_page"
 python3 tests/android/api_check.py "$work/classes.txt" "$min_sdk" tests/android/framework-api.txt
 
 # The dex as JVM classes, against the framework's stand-ins.

@@ -45,6 +45,10 @@
     move-result-object v2
     invoke-direct {v1, v2}, Lapp/suzul/Assets;-><init>(Landroid/content/res/AssetManager;)V
     invoke-virtual {v0, v1}, Landroid/webkit/WebView;->setWebViewClient(Landroid/webkit/WebViewClient;)V
+    new-instance v1, Lapp/suzul/Bridge;
+    invoke-direct {v1, p0}, Lapp/suzul/Bridge;-><init>(Landroid/app/Activity;)V
+    const-string v2, "suzulHost"
+    invoke-virtual {v0, v1, v2}, Landroid/webkit/WebView;->addJavascriptInterface(Ljava/lang/Object;Ljava/lang/String;)V
     invoke-virtual {p0, v0}, Lapp/suzul/Oyun;->setContentView(Landroid/view/View;)V
     const-string v1, "https://appassets.androidplatform.net/"
     invoke-virtual {v0, v1}, Landroid/webkit/WebView;->loadUrl(Ljava/lang/String;)V

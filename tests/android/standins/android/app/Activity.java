@@ -15,4 +15,7 @@ public class Activity extends android.content.Context {
   public android.view.Window getWindow() { return window; }
   public void setContentView(android.view.View view) { content = view; }
   public android.content.res.AssetManager getAssets() { return assets; }
+  public boolean finished;
+  public void finish() { finished = true; }
+  public void runOnUiThread(Runnable action) { action.run(); }
 }

@@ -9,6 +9,8 @@ public class WebView extends android.view.View {
   public WebSettings getSettings() { return settings; }
   public void setWebViewClient(WebViewClient client) { this.client = client; }
   public void loadUrl(String url) { this.url = url; }
+  public final java.util.Map<String, Object> bridges = new java.util.HashMap<>();
+  public void addJavascriptInterface(Object bridge, String name) { bridges.put(name, bridge); }
   public void onPause() { paused = true; }
   public void onResume() { paused = false; }
   public void destroy() { destroyed = true; }
