@@ -27,6 +27,10 @@ rm -rf "$work" && mkdir -p "$work/res" "$work/assets/site"
   mkdir -p "$work/assets/site/$(dirname "$f")" && cp "$site/$f" "$work/assets/site/$f"
 done
 
+# No advertising in the package: a WebView may not show the web's ad placement script, so the
+# page finds no configuration, offers no video and says so (an ad SDK is for later).
+echo '{}' >"$work/assets/site/ads.json"
+
 # The name from the text tables: English for every language but Turkish, as in the game.
 python3 - "$work/res" <<'PY'
 import pathlib, sys, tomllib

@@ -1,7 +1,7 @@
 // The package's own site files (its assets, byte for byte) in Debian's headless chromium, served
 // on the package's https origin as its host serves them: a secure context with no service worker,
 // a first frame, the back button's Escape asking before leaving the menu and pausing a run, a
-// reload that keeps the store.
+// reload that keeps the store, and no advertisements.
 // Usage: node page.test.mjs SITE_FOLDER SCREENSHOT_FOLDER (playwright-core on NODE_PATH).
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -120,6 +120,21 @@ test('the package\'s site on its https origin', async (t) => {
       await page.keyboard.press('Escape');
       await until(page, 'the pause menu', (x) => x.timeScale === 0 && x.buttons.length > 1);
       await page.screenshot({ path: path.join(shots, 'paused.png') });
+    });
+
+    await t.test('no advertisements: the continue offer says there is no video and the game goes on', async () => {
+      await tap(page, 'resume.resum');
+      await until(page, 'the resumed run waiting for its first tap', (x) => x.waitingForFirstTap);
+      await page.touchscreen.tap(195, 600);
+      // No more taps: the character falls to the edge, and the continue offer comes up.
+      await until(page, 'the continue offer', shown('videoizle.showAds'));
+      await until(page, 'no video to load', (s) => s.ads.rewarded === 'failed');
+      await tap(page, 'videoizle.showAds');
+      const line = fs.readFileSync(new URL('../../scenes/texts/en.toml', import.meta.url), 'utf8')
+        .match(/^devam\.videoyok = "(.*)"$/m)[1];
+      const s = await until(page, 'the no-video line', (x) => x.texts.includes(line));
+      assert.equal(s.held, false, 'nothing holds the game');
+      await page.screenshot({ path: path.join(shots, 'no-video.png') });
     });
 
     await t.test('only the host\'s origin was asked, for files it has, and no worker registered', async () => {
