@@ -16,7 +16,7 @@ framework=/usr/share/android-framework-res/framework-res.apk
 min_sdk=24
 # The newest level whose resources Debian has.
 target_sdk=$(aapt dump badging "$framework" | sed -n "s/^sdkVersion:'\([0-9]*\)'/\1/p")
-version_code=1
+version_code=$(git rev-list --count HEAD 2>/dev/null || echo 1)
 version_name=$(git describe --always --dirty 2>/dev/null || echo 1)
 
 rm -rf "$work" && mkdir -p "$work/res" "$work/assets/site"

@@ -27,6 +27,13 @@ expected=("package: name='app.suzul'" "launchable-activity: name='app.suzul.Oyun
 for line in "${expected[@]}"; do
   grep -qF "$line" <<<"$badging" || fail "aapt dump badging lacks $line"
 done
+# Portrait, a full-screen theme, the adaptive icon.
+manifest=$(aapt dump xmltree "$apk" AndroidManifest.xml)
+fullscreen=$(aapt dump resources /usr/share/android-framework-res/framework-res.apk |
+  sed -n 's/.*resource \(0x[0-9a-f]*\) android:style\/Theme.Material.NoActionBar.Fullscreen:.*/\1/p' | head -1)
+grep -q 'android:screenOrientation(0x0101001e)=(type 0x10)0x1$' <<<"$manifest" || fail "not portrait"
+grep -q "android:theme(0x01010000)=@$fullscreen\$" <<<"$manifest" || fail "not the full-screen theme"
+aapt dump xmltree "$apk" res/mipmap-anydpi-v26/ikon.xml | grep -q 'E: adaptive-icon' || fail "no adaptive icon"
 permissions=$(grep -c '^uses-permission:' <<<"$badging")
 ((permissions == 1)) || fail "VIBRATE should be the only permission: $(grep '^uses-permission:' <<<"$badging")"
 
