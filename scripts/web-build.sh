@@ -15,15 +15,28 @@ emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --target suzul
 
 rm -rf "$site.tmp" && mkdir -p "$site.tmp/icons"
-cp "$build"/suzul.{js,wasm,data} web/ads.js "$site.tmp/"
-# The page and a manifest per language, their words from the text tables beside the scenes.
-read -ra manifests <<<"$(python3 web/page-texts.py . "$site.tmp")"
-for size in 192 512; do
-  rsvg-convert -w "$size" -h "$size" art/sprites/ikon.svg -o "$site.tmp/icons/icon-$size.png"
+# The game's files are named by their content, so that a host may keep them for good
+# (web-serve.py); the page asks for them by these names.
+named=()
+for f in "$build"/suzul.{js,wasm,data} web/ads.js; do
+  base=$(basename "$f")
+  name="${base%.*}.$(sha256sum "$f" | cut -c1-12).${base##*.}"
+  cp "$f" "$site.tmp/$name"
+  named+=("$base=$name")
 done
+# The page and a manifest per language, their words from the text tables beside the scenes.
+read -ra manifests <<<"$(python3 web/page-texts.py . "$site.tmp" "${named[@]}")"
+# The icons as pictures of at most 256 colours: a quarter of the bytes, no difference to be seen.
+icon() {
+  rsvg-convert -w "$2" -h "$2" "$1" -o "$build/icon.png"
+  pngquant --speed 1 --strip --force -o "$site.tmp/icons/$3" "$build/icon.png"
+}
+for size in 192 512; do icon art/sprites/ikon.svg "$size" "icon-$size.png"; done
+python3 web/maskable-icon.py art/sprites/ikon.svg >"$build/ikon-maskable.svg"
+icon "$build/ikon-maskable.svg" 512 icon-maskable-512.png
 
-files=(index.html "${manifests[@]}" ads.js suzul.js suzul.wasm suzul.data icons/icon-192.png
-  icons/icon-512.png)
+files=(index.html "${manifests[@]}" "${named[@]#*=}" icons/icon-192.png icons/icon-512.png
+  icons/icon-maskable-512.png)
 # The publisher's advertising (see web/ads.example.json); without one the page shows none.
 ads_config="${SUZUL_ADS_CONFIG:-web/ads.json}"
 if [ -f "$ads_config" ]; then cp "$ads_config" "$site.tmp/ads.json"; else echo '{}' >"$site.tmp/ads.json"; fi
@@ -49,7 +62,7 @@ for f in "${files[@]}"; do
   esac
   total=$((total + size))
   total_br=$((total_br + size_br))
-  printf 'web-build: %-22s %8d bytes gzip %8d bytes brotli\n' "$f" "$size" "$size_br"
+  printf 'web-build: %-28s %8d bytes gzip %8d bytes brotli\n' "$f" "$size" "$size_br"
 done
 printf 'web-build: everything a phone downloads: %d bytes gzip (%d KiB of at most 1024), %d bytes brotli\n' \
   "$total" $((total / 1024)) "$total_br"

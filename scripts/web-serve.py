@@ -2,16 +2,25 @@
 """Serves the built phone page as a real host would, so that what is measured here is what a
 phone downloads: each file's precompressed copy (FILE.br, else FILE.gz) when the browser accepts
 that encoding, with Content-Encoding and Vary, and the types browsers insist on
-(application/wasm for streaming compilation).
+(application/wasm for streaming compilation), and the cache headers: files named by their content
+(web-build.sh: NAME.<12 hex digits>.EXT) are kept for a year, everything else (the page, the
+service worker, the manifests, the icons) is asked again each time and answered with a 304 while
+unchanged.
 
 Usage: web-serve.py SITE_FOLDER PORT
 """
+import email.utils
 import functools
 import http.server
 import os
+import re
 import sys
+import urllib.parse
 
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+CONTENT_NAMED = re.compile(r"\.[0-9a-f]{12}\.[a-z]+$")
+KEPT = "public, max-age=31536000, immutable"
+ASKED_AGAIN = "no-cache"
 
 
 def accepted(header):
@@ -49,9 +58,30 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 return self.send_encoded(path, path + suffix, encoding)
         return super().send_head()
 
+    def end_headers(self):
+        path = urllib.parse.urlsplit(self.path).path
+        self.send_header("Cache-Control", KEPT if CONTENT_NAMED.search(path) else ASKED_AGAIN)
+        super().end_headers()
+
+    def unchanged_since_asked(self, modified):
+        """Whether the browser's copy, of If-Modified-Since, is still the file's."""
+        since = self.headers.get("If-Modified-Since")
+        if not since or "If-None-Match" in self.headers:
+            return False
+        try:
+            return int(modified) <= email.utils.parsedate_to_datetime(since).timestamp()
+        except (TypeError, ValueError, IndexError, OverflowError):
+            return False
+
     def send_encoded(self, path, encoded, encoding):
         body = open(encoded, "rb")
         stat = os.fstat(body.fileno())
+        if self.unchanged_since_asked(stat.st_mtime):
+            body.close()
+            self.send_response(304)
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return None
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", encoding)

@@ -24,7 +24,7 @@ apt_install() {
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
-tools=(emscripten python3-fonttools chromium dpkg-dev gzip brotli librsvg2-bin
+tools=(emscripten python3-fonttools chromium dpkg-dev gzip brotli librsvg2-bin pngquant
   libglm-dev libstb-dev libtomlplusplus-dev nlohmann-json3-dev fonts-dejavu-core)
 command -v node >/dev/null || tools+=(nodejs)
 command -v npm >/dev/null || tools+=(npm)

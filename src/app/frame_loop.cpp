@@ -166,6 +166,10 @@ void FrameLoop::begin_play() {
                          static_cast<int>(output.y));
   });
   eng::set_links_open(true);
+#ifdef __EMSCRIPTEN__
+  // A page cannot close its tab; an app that hosts the page (the Android package) can.
+  game_->engine().set_can_quit(EM_ASM_INT(return window.suzulHost ? 1 : 0;) != 0);
+#endif
   if (eng::SimulatedAds* simulated = game_->simulation())
     simulated->play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
   game_->engine().set_first_tap(true);  // a run waits, the character hovering, for its first tap
@@ -228,14 +232,20 @@ void FrameLoop::frame() {
   window_->draw(game_->engine().world(), game_->simulation());
   ++frames_;
 #ifdef __EMSCRIPTEN__
-  // A page cannot close itself, so the exit buttons only log; an app hosting the page (the
-  // Android package) closes when asked.
-  if (eng::quit_requested()) EM_ASM(if (window.suzulHost) window.suzulHost.quit(););
-  eng::clear_quit_request();
+  if (eng::quit_requested()) close_page();
 #else
   if (eng::quit_requested()) running_ = false;
 #endif
 }
+
+#ifdef __EMSCRIPTEN__
+// The host closes the page, which runs on, saved, until it does.
+void FrameLoop::close_page() {
+  game_->engine().set_quit_requested(false);
+  step_away(game_->engine(), false);
+  EM_ASM(window.suzulHost.quit(););
+}
+#endif
 
 void FrameLoop::shut_down() {
   if (shut_) return;

@@ -50,7 +50,23 @@ void hand_over() {
   if (const auto& hook = eng::game_hooks().hand_over) hook(*e);
 }
 
+// A touch screen held sideways (web/index.html) holds the game, after stepping away as a hidden
+// page does: a live run is paused and saved, and waits for the player once upright again.
+void follow_turn() {
+  eng::Engine* e = engine();
+  if (!e) return;
+  const bool sideways = EM_ASM_INT(return Module['sideways'] ? 1 : 0;) != 0;
+  if (sideways == e->held_by(eng::Hold::sideways)) return;
+  if (sideways) {
+    app::step_away(*e, false);
+    e->hold(eng::Hold::sideways);
+  } else {
+    e->release(eng::Hold::sideways);
+  }
+}
+
 void call_pass(void*) {
+  follow_turn();
   const double start = emscripten_get_now();
   const unsigned long frames = page.loop->frames();
   if (!page.loop->pass()) emscripten_cancel_main_loop();
@@ -163,6 +179,7 @@ EMSCRIPTEN_KEEPALIVE const char* suzul_state() {
                               {"time", eng::clock().game_time},
                               {"held", engine->held()},
                               {"waitingForFirstTap", engine->held_by(eng::Hold::first_tap)},
+                              {"sideways", engine->held_by(eng::Hold::sideways)},
                               {"ads", app::page::advertising(engine->ads())},
                               {"language", eng::code_of(engine->language())},
                               {"busyMs", page.busy_ms},

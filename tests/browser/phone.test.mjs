@@ -129,7 +129,7 @@ const button = (s, operation) => {
 };
 // Buttons slide and grow in as their panel opens: a tap waits until its button stands still
 // while frames go by (the first frames, drawing every picture once, can stall for a while).
-async function tap(page, s, operation) {
+async function tap(page, s, operation, press = (x, y) => page.touchscreen.tap(x, y)) {
   let b = button(s, operation), frames = s.frames;
   for (let i = 0; i < 100; ++i) {
     await page.waitForTimeout(100);
@@ -138,7 +138,7 @@ async function tap(page, s, operation) {
     if (still && now.frames - frames >= 4) break;
     if (!still) { b = moved; frames = now.frames; }
   }
-  await page.touchscreen.tap(b.pageX, b.pageY);
+  await press(b.pageX, b.pageY);
 }
 const menu = (page) => until(page, 'the main menu', (s) => s.scene === 'anamenü' && s.frames > 2);
 // A run waits for its first tap, the character hovering with the hint; one tap off every button
@@ -306,8 +306,8 @@ test('the game on a phone', async (t) => {
       await until(page, 'the pause', (x) => x.timeScale === 0);
     });
 
-    await t.test('the settings: the music switch is kept, links open a tab, exit only logs', async () => {
-      await page.goto(server.url + '?log=debug');  // the exit's debug line shows it went through
+    await t.test('the settings: the music switch is kept, links open a tab; no exit button', async () => {
+      await page.goto(server.url);
       let s = await menu(page);
       const muted = s.store.muted || 0;
       await tap(page, s, 'setingspanel.settingsac');
@@ -324,14 +324,12 @@ test('the game on a phone', async (t) => {
       assert.ok(elsewhere.some((url) => url.startsWith('https://')), `the link opens in a new tab: ${elsewhere}`);
       await tab.close();
 
-      const lines = [];
-      page.on('console', (m) => lines.push(m.text()));
+      // A tab cannot close itself: the menu offers no exit, and its bar ends with the settings.
       await tap(page, await state(page), 'setingspanel.settingskapa');
-      await tap(page, await until(page, 'the menu again', (x) => x.buttons.some((b) => b.operation === 'cıkısbutton.cıkıs')), 'cıkısbutton.cıkıs');
-      await tap(page, await until(page, 'the exit question', (x) => x.buttons.some((b) => b.operation === 'exitthegame.yes')), 'exitthegame.yes');
-      const frames = (await until(page, 'the exit line', () => lines.some((l) => l.includes('cıktı')))).frames;
-      await page.waitForTimeout(300);
-      assert.ok((await state(page)).frames > frames, 'the page goes on after an exit');
+      s = await until(page, 'the menu again', (x) => x.buttons.some((b) => b.operation === 'play.playy'));
+      assert.ok(!s.buttons.some((b) => b.operation === 'cıkısbutton.cıkıs'), 'no exit button on the page');
+      const settings = button(s, 'setingspanel.settingsac');
+      assert.equal(Math.max(...s.buttons.map((b) => b.x + b.w / 2)), settings.x + settings.w / 2, 'the settings button ends the bar');
     });
 
     await t.test('the phone\'s language until the player picks one, kept through a reload', async () => {
@@ -367,12 +365,13 @@ test('the game on a phone', async (t) => {
       assert.equal(s.store.para, 50000, 'the seeded balance is read');
       await tap(page, s, 'anamenukontrlo.characterpanelac');
       s = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
-      const exit = button(s, 'cıkısbutton.cıkıs');  // drawn over the shop, but the shop takes it
-      await page.touchscreen.tap(exit.pageX, exit.pageY);
+      const settings = button(s, 'setingspanel.settingsac');  // drawn over the shop, but the shop takes it
+      await page.touchscreen.tap(settings.pageX, settings.pageY);
       await page.waitForTimeout(300);
-      assert.ok(!(await state(page)).buttons.some((b) => b.operation === 'exitthegame.yes'), 'no exit question over the shop');
+      assert.ok(!(await state(page)).buttons.some((b) => b.operation === 'müzikbutton.pausemusic'), 'no settings over the shop');
       await tap(page, s, 'deneme.satınal');
       await until(page, 'the purchase', (x) => x.store.para < 50000);
+      await page.screenshot({ path: path.join(shots, 'purchase.png') });
       await page.waitForTimeout(300);  // more than the 0.1 s a write may wait
       const bought = (await state(page)).store;
       await page.reload();
@@ -806,5 +805,116 @@ test('the store under a refusing browser, a hostile value and a second tab', asy
       fs.rmSync(profile, { recursive: true, force: true });
     }
     await server.stop().catch(() => {});
+  }
+});
+
+// A line of the text tables beside the scenes, as the page shows it.
+function tableText(language, key) {
+  const table = fs.readFileSync(new URL(`../../scenes/texts/${language}.toml`, import.meta.url), 'utf8');
+  const line = table.split('\n').find((l) => l.startsWith(`${key} = `));
+  assert.ok(line, `${language}.toml has ${key}`);
+  return JSON.parse(line.slice(key.length + 3));
+}
+const sideways = { width: 844, height: 390 };
+const upright = phone.viewport;
+
+// As people hold phones and install pages, on a phone four times slower than this machine.
+test('the phone held sideways and the page installed', async (t) => {
+  const server = await serve();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'suzul-held-'));
+  const context = await launch(profile);
+  const page = context.pages()[0] || await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const turnLine = page.locator('#sideways-line');
+  try {
+    await t.test('turned sideways, a run is paused and held under a line asking for the phone upright', async () => {
+      await page.goto(server.url);
+      await tap(page, await menu(page), 'play.playy');
+      await firstTap(page);
+      await page.setViewportSize(sideways);
+      const held = await until(page, 'the sideways hold', (x) => x.sideways && x.held);
+      assert.equal(held.timeScale, 0, 'the live run is paused, as when the page is hidden');
+      assert.ok(await turnLine.isVisible(), 'the line shows');
+      assert.equal(await turnLine.innerText(), tableText('en', 'sayfa.dikcevir'), 'in the phone\'s language');
+      await page.screenshot({ path: path.join(shots, 'sideways.png') });
+      await page.touchscreen.tap(422, 195);  // on the line, over the game
+      const later = await until(page, 'frames under the hold', (x) => x.frames > held.frames + 30);
+      assert.ok(later.held && later.time === held.time, 'frames go on, no play time passes');
+
+      await page.setViewportSize(upright);
+      let s = await until(page, 'the game upright again', (x) => !x.held);
+      assert.ok(!(await turnLine.isVisible()), 'the line goes');
+      assert.equal(s.timeScale, 0, 'the run waits, paused, and the tap on the line did not resume it');
+      await tap(page, s, 'resume.resum');
+      s = await firstTap(page);
+      assert.equal(s.scene, 'oyun');
+    });
+
+    await t.test('a page loaded sideways starts held and plays once upright; a desktop window of that shape plays at once', async () => {
+      await page.setViewportSize(sideways);
+      await page.goto(server.url);
+      await until(page, 'the sideways hold', (x) => x.sideways && x.held && x.scene === 'anamenü');
+      assert.ok(await turnLine.isVisible());
+      await page.setViewportSize(upright);
+      await tap(page, await until(page, 'the menu upright', (x) => !x.held && x.frames > 2), 'play.playy');
+      await firstTap(page);
+
+      // A desktop browser's window has no touch screen: however wide, it is never held.
+      const desktop = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true,
+        args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'] });
+      try {
+        const wide = await desktop.newPage({ viewport: sideways });
+        await wide.goto(server.url);
+        const s = await menu(wide);
+        assert.ok(!s.held && !(await wide.locator('#sideways').isVisible()), 'the desktop window is not held');
+        await tap(wide, s, 'play.playy', (x, y) => wide.mouse.click(x, y));
+        await until(wide, 'a run', (x) => x.scene === 'oyun' && x.waitingForFirstTap && !x.sideways);
+      } finally {
+        await desktop.close().catch(() => {});
+      }
+    });
+
+    await t.test('installed, the page asks for the whole screen, with an icon a launcher may cut to its shape', async () => {
+      await page.goto(server.url);
+      await menu(page);
+      const { errors, data } = await cdp.send('Page.getAppManifest');
+      assert.deepEqual(errors, [], 'the manifest reads without errors');
+      const manifest = JSON.parse(data);
+      assert.deepEqual([manifest.display_override, manifest.display], [['fullscreen'], 'standalone']);
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, [], 'installable as an app');
+      const icons = await page.evaluate(async (list) => Promise.all(list.map(async (icon) => {
+        const picture = await createImageBitmap(await (await fetch(icon.src)).blob());
+        const bytes = (await (await fetch(icon.src)).arrayBuffer()).byteLength;
+        return { purpose: icon.purpose, size: `${picture.width}x${picture.height}`, declared: icon.sizes, bytes };
+      })), manifest.icons);
+      assert.ok(icons.some((i) => i.purpose === 'maskable' && i.size === '512x512'), `a maskable icon: ${JSON.stringify(icons)}`);
+      for (const icon of icons) {
+        assert.equal(icon.size, icon.declared, 'each icon is the size it says');
+        assert.ok(icon.bytes < 40 * 1024, `a light icon: ${JSON.stringify(icon)}`);
+      }
+      const description = await page.evaluate(() => document.querySelector('meta[name="description"]').content);
+      assert.equal(description, tableText('en', 'sayfa.aciklama'), 'the page describes itself in the phone\'s language');
+
+      // Opened from the home screen, on the whole screen: the notch and the home bar are the
+      // page's too (this chromium cannot show the page as an installed app: only the screen's
+      // insets are as an installed app's).
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34 } });
+      await page.reload();
+      let s = await menu(page);
+      const box = await page.evaluate(() => { const b = canvas.getBoundingClientRect(); return [b.top, b.bottom]; });
+      assert.deepEqual(box, [47, upright.height - 34], 'the game keeps clear of the notch and the home bar');
+      await page.waitForTimeout(1500);  // the menu's opening animation
+      await page.screenshot({ path: path.join(shots, 'installed.png') });
+      await tap(page, s, 'play.playy');
+      s = await firstTap(page);
+      assert.equal(s.scene, 'oyun', 'and plays');
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+    });
+  } finally {
+    await context.close().catch(() => {});
+    await server.stop().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
   }
 });

@@ -175,7 +175,7 @@ Json holds_json(const Engine& engine) {
   Json holds = Json::array();
   for (const auto& [reason, name] :
        {std::pair{Hold::advertisement, "advertisement"}, std::pair{Hold::hidden, "hidden"},
-        std::pair{Hold::first_tap, "first-tap"}})
+        std::pair{Hold::first_tap, "first-tap"}, std::pair{Hold::sideways, "sideways"}})
     if (engine.held_by(reason)) holds.push_back(name);
   return holds;
 }
