@@ -19,3 +19,7 @@ fi
 # The browser version for phones, built and played in Debian's headless chromium
 # (SUZUL_BROWSER_TEST=0 leaves it out).
 [ "${SUZUL_BROWSER_TEST:-1}" = 0 ] || tests/browser/run.sh
+# The Android package, checked without a device: signature, alignment, manifest, the host's API
+# level, its logic on the JVM and its site files on its https origin (SUZUL_ANDROID_TEST=0 leaves
+# it out).
+[ "${SUZUL_ANDROID_TEST:-1}" = 0 ] || tests/android/run.sh
