@@ -653,8 +653,10 @@ TEST(RenderSprites, APictureMadeInBandsIsThePictureMadeWhole) {
     const char* name;
     glm::vec2 size;  // at the picture's own proportions, as bands need
   };
-  for (const auto& [name, size] :
+  for (const Case& c :
        {Case{"arkaplan1", {540, 960}}, Case{"arkaplan4", {540, 960}}, Case{"panel", {510, 680}}}) {
+    const char* const name = c.name;  // the lambda below needs them: clang captures no binding
+    const glm::vec2 size = c.size;
     SCOPED_TRACE(name);
     eng::SpriteCache whole(output.target(), sprites), banded(output.target(), sprites);
     int calls = 1;
