@@ -267,8 +267,9 @@ test('the game on a phone', async (t) => {
         const before = s.character.y, from = s.time;
         const tapped = before < 0;
         if (tapped) { await page.touchscreen.tap(195, 600); ++taps; }
-        s = await until(page, 'an eighth of a second of play', (x) => !x.character || x.time >= from + 0.12);
-        if (!s.character) break;
+        const over = (x) => !x.character || x.timeScale === 0;  // shot down, or stopped
+        s = await until(page, 'an eighth of a second of play', (x) => over(x) || x.time >= from + 0.12);
+        if (over(s)) break;
         heights.push(s.character.y.toFixed(2));
         if (tapped && s.character.y > before) ++rises;
         if (heights.length === 12) await page.screenshot({ path: path.join(shots, 'run.png') });
