@@ -195,6 +195,16 @@ const show = (page) => page.evaluate(() => {
   delete document.visibilityState;
   document.dispatchEvent(new Event('visibilitychange'));
 });
+// The store's second copy in IndexedDB (web/store-copy.js), the one a killed browser keeps.
+const copied = (page) => page.evaluate((item) => new Promise((done) => {
+  const request = indexedDB.open('suzul', 1);
+  request.onerror = () => done(null);
+  request.onsuccess = () => {
+    const read = request.result.transaction('items').objectStore('items').get(item);
+    read.onsuccess = () => { request.result.close(); done(read.result ? JSON.parse(read.result) : null); };
+    read.onerror = () => done(null);
+  };
+}), storeItem);
 // The price taken, and in a frame after it the character owned.
 const purchased = (x) => x.store.para < 50000 && x.store.karakter1 === 1;
 const storeOf = (json) => Object.assign({}, json.int, json.float);
@@ -397,6 +407,10 @@ test('the game on a phone', async (t) => {
       s = await menu(page);
       assert.deepEqual(s.store, bought, 'a reload keeps the balance and the purchase');
 
+      await eventually('the purchase in the copy a killed browser keeps', async () => {
+        const copy = await copied(page);
+        return copy && isDeepStrictEqual(storeOf(copy), bought);
+      });
       killBrowser(profile);
       await context.close().catch(() => {});
       context = await launch(profile);
