@@ -1,7 +1,8 @@
 // Drawing in SDL's software renderer: a play-field frame at two sizes, the worst frame when the
-// shop opens, and program start to the first drawn frame. Every copy to the output is counted
-// (the benchmark wraps SDL's copy calls), so the figures show copies, texture switches and how
-// many screens of pixels a frame covers. Run by hand, pinned to one core:
+// shop opens, a frame of the settled shop, and program start to the first drawn frame. Every
+// copy to the output is counted (the benchmark wraps SDL's copy calls), so the figures show
+// copies, texture switches and how many screens of pixels a frame covers. Run by hand, pinned
+// to one core:
 //   taskset -c 2 ./build/release/bench/suzul_bench --benchmark_filter=Render
 // bench/compare.sh runs this file at an older commit and at the work tree side by side.
 #include <SDL2/SDL.h>
@@ -231,6 +232,43 @@ BENCHMARK(RenderShopOpens)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// The shop open and settled over the menu at 1080×1920: each iteration is one game frame (not
+// timed) and its drawing (timed), once the panel's opening is three seconds behind it.
+void RenderShopSettled(benchmark::State& state) {
+  Output output(1080, 1920);
+  const auto made = make_engine();
+  eng::Engine& engine = *made;
+  eng::Renderer renderer(output.target.get(), kSource / "art" / "sprites");
+  engine.load_now("anamenü");
+  const auto step = [&] {
+    engine.frame(1.0 / 60.0);
+    eng::events().take();
+  };
+  for (int i = 0; i < 60; ++i) {
+    step();
+    renderer.draw(engine.world());
+  }
+  if (eng::Object* button = engine.world().find("dükkantuşu", true))
+    eng::input().press(*button->find<eng::Button>());
+  for (int i = 0; i < 180; ++i) {
+    step();
+    renderer.draw(engine.world());
+  }
+  copies = Copies{};
+  copies.output = output.target.get();
+  long frames = 0;
+  for (auto _ : state) {
+    step();
+    const auto start = Clock::now();
+    renderer.draw(engine.world());
+    SDL_RenderPresent(output.target.get());
+    state.SetIterationTime(seconds_since(start));
+    ++frames;
+  }
+  report_copies(state, output, frames);
+}
+BENCHMARK(RenderShopSettled)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Program start to the first frame drawn at 1080×1920: engine, store, scene files, the menu,
 // its pictures and text; with window:1 under the window's limit on rasterising a frame.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace eng {
 
@@ -97,19 +98,64 @@ void reach(std::string_view tag, SvgPiece& piece) {
   piece.bottom = *bottom + stroke;
 }
 
-bool all_opaque(const SDL_Surface& surface) {
-  const std::uint32_t alpha = surface.format->Amask;
-  if (alpha == 0) return true;
-  for (int y = 0; y < surface.h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
-    for (int x = 0; x < surface.w; ++x)
-      if ((row[x] & alpha) != alpha) return false;
+}  // namespace
+
+namespace {
+
+using Pixels = const std::uint32_t*;
+
+Pixels row_of(const SDL_Surface& surface, int y) {
+  return reinterpret_cast<Pixels>(static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
+}
+
+// The run of fully covered pixels through `middle` of `count` pixels `step` apart.
+std::pair<int, int> covered_run(Pixels first, std::ptrdiff_t step, int count, int middle,
+                                std::uint32_t alpha) {
+  const auto covered = [&](int i) { return (first[i * step] & alpha) == alpha; };
+  if (!covered(middle)) return {middle, middle};
+  int begin = middle, end = middle + 1;
+  while (begin > 0 && covered(begin - 1)) --begin;
+  while (end < count && covered(end)) ++end;
+  return {begin, end};
+}
+
+// The rectangle through the middle whose one side is the middle line's covered run and whose
+// other side is what every line across that run covers of it.
+SDL_Rect solid_through_middle(const SDL_Surface& s, bool across_rows) {
+  const std::uint32_t alpha = s.format->Amask;
+  const std::ptrdiff_t pitch = s.pitch / 4;
+  const int lines = across_rows ? s.h : s.w, along = across_rows ? s.w : s.h;
+  const auto line = [&](int i) { return across_rows ? row_of(s, i) : row_of(s, 0) + i; };
+  const std::ptrdiff_t step = across_rows ? 1 : pitch;
+  const Pixels middle_line = across_rows ? row_of(s, 0) + s.w / 2 : row_of(s, s.h / 2);
+  const auto [first, last] = covered_run(middle_line, across_rows ? pitch : 1, lines,
+                                         across_rows ? s.h / 2 : s.w / 2, alpha);
+  int begin = 0, end = along;
+  for (int i = first; i < last && begin < end; ++i) {
+    const auto [b, e] = covered_run(line(i), step, along, along / 2, alpha);
+    begin = std::max(begin, b);
+    end = std::min(end, e);
   }
-  return true;
+  if (begin >= end || first >= last) return {0, 0, 0, 0};
+  return across_rows ? SDL_Rect{begin, first, end - begin, last - first}
+                     : SDL_Rect{first, begin, last - first, end - begin};
 }
 
 }  // namespace
+
+Shape shape_of(const SDL_Surface& surface) {
+  Shape shape;
+  const SDL_Rect whole{0, 0, surface.w, surface.h};
+  if (surface.format->Amask == 0) {
+    shape.opaque = true;
+    shape.solid = {whole, whole};
+    return shape;
+  }
+  shape.solid = {solid_through_middle(surface, false), solid_through_middle(surface, true)};
+  shape.opaque = std::any_of(shape.solid.begin(), shape.solid.end(),
+                             [&](const SDL_Rect& r) { return r.w == whole.w && r.h == whole.h; });
+  return shape;
+}
 
 std::vector<SvgPiece> svg_pieces(const std::string& svg, std::size_t from, std::size_t to) {
   std::vector<SvgPiece> pieces;
@@ -185,7 +231,7 @@ SpriteCache::Raster* SpriteCache::exact(Entry& entry, glm::ivec2 size) {
 }
 
 Picture SpriteCache::picture(Raster& raster) {
-  return {raster.page->texture, raster.rect, raster.opaque};
+  return {raster.page->texture, raster.rect, raster.shape};
 }
 
 Picture SpriteCache::get(const std::string& name, glm::vec2 pixels) {
@@ -306,7 +352,7 @@ SpriteCache::Raster* SpriteCache::keep(const std::string& name, Entry& entry, gl
     entry.broken = true;
     return nullptr;
   }
-  entry.rasters.push_back({size, page, rect, all_opaque(*drawn)});
+  entry.rasters.push_back({size, page, rect, shape_of(*drawn)});
   return &entry.rasters.back();
 }
 
