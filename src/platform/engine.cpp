@@ -318,6 +318,7 @@ void Engine::follow_language() {
 
 Object& spawn(const Prefab& prototype, const Object& at) {
   Object& copy = engine().world().spawn(*prototype, at.position(), at.rotation());
+  if (Canvas* canvas = copy.find<Canvas>()) canvas->over.reset(at.handle());
   events().add(EventKind::Spawn, {}, copy.name(), copy.serial(), copy.copy_of());
   return copy;
 }

@@ -82,9 +82,9 @@ bool parse_number(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
-// Float fields hold floats: 1e300 would turn into infinity.
+// Float fields hold floats: 1e300 would turn into infinity. The scene files' own check.
 bool fits_float(double value) {
-  return std::fabs(value) <= std::numeric_limits<float>::max();
+  return number_error(value).empty();
 }
 
 class Driver {

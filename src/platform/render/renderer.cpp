@@ -238,7 +238,7 @@ bool Renderer::draw_backdrop(const SpriteRenderer& sprite, const View& view, con
   if (!picture || !picture.shape.opaque || to.w < view.output.x || to.h < view.output.y)
     return false;
   SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
-  copy_shown(picture, color, to, 0);
+  copy_uncovered(picture, color, to, 0);
   SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
   const float right = to.x + to.w, bottom = to.y + to.h;
   const SDL_FRect strips[] = {{0, 0, view.output.x, to.y},
@@ -324,18 +324,18 @@ SDL_FRect Renderer::placed(glm::vec2 pixels, glm::vec2 center, float zoom) {
 
 void Renderer::copy(const Picture& picture, SDL_Color color, const SDL_FRect& to) {
   modulate(picture.texture, color);
-  SDL_RenderCopyF(target_, picture.texture, &picture.from, &to);
+  copy_shown(target_, picture.texture, picture.from, to);
 }
 
 void Renderer::copy_part(const Picture& picture, const SDL_FRect& to, const SDL_FRect& part) {
   const SDL_Rect from{picture.from.x + static_cast<int>(part.x - to.x),
                       picture.from.y + static_cast<int>(part.y - to.y), static_cast<int>(part.w),
                       static_cast<int>(part.h)};
-  SDL_RenderCopyF(target_, picture.texture, &from, &part);
+  copy_shown(target_, picture.texture, from, part);
 }
 
-void Renderer::copy_shown(const Picture& picture, SDL_Color color, const SDL_FRect& to,
-                          std::size_t order) {
+void Renderer::copy_uncovered(const Picture& picture, SDL_Color color, const SDL_FRect& to,
+                              std::size_t order) {
   if (!plain_copy(picture, to)) return copy(picture, color, to);
   shown_.assign(1, to);
   for (const Cover& cover : covers_)
@@ -493,7 +493,7 @@ void Renderer::draw_picture(const std::string& sprite, SDL_Color color, const Ui
                             std::size_t order) {
   const glm::vec2 laid_out = node.size / node.zoom;
   if (const Picture picture = this->picture(sprite, laid_out))
-    copy_shown(picture, color, placed(laid_out, node.center, node.zoom), order);
+    copy_uncovered(picture, color, placed(laid_out, node.center, node.zoom), order);
 }
 
 TextStyle Renderer::style_of(const Text& text, float scale, float alpha) {

@@ -81,7 +81,8 @@ class Renderer {
                     std::size_t order);
   // A plain copy drawn at `order` in the parts that no later cover hides, its own covered
   // pixels unblended; any other copy whole.
-  void copy_shown(const Picture& picture, SDL_Color color, const SDL_FRect& to, std::size_t order);
+  void copy_uncovered(const Picture& picture, SDL_Color color, const SDL_FRect& to,
+                      std::size_t order);
   // The part of a plain copy to `to` that lands on `part`.
   void copy_part(const Picture& picture, const SDL_FRect& to, const SDL_FRect& part);
   void draw_text(const Text& text, const UiNode& node, std::size_t order);
@@ -110,7 +111,7 @@ class Renderer {
   std::vector<Cover> covers_;
   // Past this many parts a picture is drawn over more than its shown pixels, in fewer copies.
   static constexpr std::size_t kMostParts = 48;
-  std::vector<SDL_FRect> shown_, blended_;  // reused by copy_shown
+  std::vector<SDL_FRect> shown_, blended_;  // reused by copy_uncovered
   std::vector<const SpriteRenderer*> queue_;
   struct Wanted {
     std::string sprite;
