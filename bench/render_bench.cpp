@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <type_traits>
@@ -139,8 +140,16 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void report_copies(benchmark::State& state, const Output& output, long frames) {
+// This thread's CPU time: steadier than the wall clock on a loaded machine.
+double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void report_copies(benchmark::State& state, const Output& output, long frames, double cpu_seconds) {
   const double n = static_cast<double>(std::max(1L, frames));
+  state.counters["draw_cpu_ms"] = cpu_seconds * 1e3 / n;
   state.counters["copies"] = static_cast<double>(copies.copies) / n;
   state.counters["switches"] = static_cast<double>(copies.switches) / n;
   state.counters["screens"] = copies.pixels / output.screens() / n;
@@ -173,15 +182,18 @@ void RenderPlayField(benchmark::State& state) {
   copies = Copies{};
   copies.output = output.target.get();
   long frames = 0;
+  double cpu = 0;
   for (auto _ : state) {
     step();
     const auto start = Clock::now();
+    const double cpu_start = thread_seconds();
     renderer.draw(engine.world());
     SDL_RenderPresent(output.target.get());
+    cpu += thread_seconds() - cpu_start;
     state.SetIterationTime(seconds_since(start));
     ++frames;
   }
-  report_copies(state, output, frames);
+  report_copies(state, output, frames, cpu);
 }
 BENCHMARK(RenderPlayField)
     ->ArgNames({"w", "h", "rgba"})
@@ -258,15 +270,18 @@ void RenderShopSettled(benchmark::State& state) {
   copies = Copies{};
   copies.output = output.target.get();
   long frames = 0;
+  double cpu = 0;
   for (auto _ : state) {
     step();
     const auto start = Clock::now();
+    const double cpu_start = thread_seconds();
     renderer.draw(engine.world());
     SDL_RenderPresent(output.target.get());
+    cpu += thread_seconds() - cpu_start;
     state.SetIterationTime(seconds_since(start));
     ++frames;
   }
-  report_copies(state, output, frames);
+  report_copies(state, output, frames, cpu);
 }
 BENCHMARK(RenderShopSettled)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
