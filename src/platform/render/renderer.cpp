@@ -295,7 +295,7 @@ bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view) {
   if (!picture) return false;
   const SDL_FRect to = placed(laid_out, center, scale);
   const auto put = [&](SDL_Color tint) {
-    if (angle == 0.0f && !flipped) return copy(picture, tint, to);
+    if (angle == 0.0f && !flipped) return copy_uncovered(picture, tint, to, 0);
     // SDL turns clockwise on a y-down output; the world turns counter-clockwise.
     modulate(picture.texture, tint);
     SDL_RenderCopyExF(target_, picture.texture, &picture.from, &to, -angle, nullptr,
