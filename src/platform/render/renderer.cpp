@@ -347,8 +347,13 @@ void Renderer::copy_uncovered(const Picture& picture, SDL_Color color, const SDL
                               std::size_t order) {
   if (!plain_copy(picture, to)) return copy(picture, color, to);
   shown_.assign(1, to);
-  for (const Cover& cover : covers_)
-    if (cover.order > order && shown_.size() < kMostParts) cut(shown_, cover.rect);
+  for (const Cover& cover : covers_) {
+    SDL_FRect both;
+    // A small cover saves fewer pixels than its parts cost copies.
+    if (cover.order > order && shown_.size() < kMostParts &&
+        SDL_IntersectFRect(&to, &cover.rect, &both) && both.w * both.h >= kLeastCut)
+      cut(shown_, cover.rect);
+  }
   modulate(picture.texture, color);
   SDL_BlendMode mode = SDL_BLENDMODE_NONE;
   SDL_GetTextureBlendMode(picture.texture, &mode);

@@ -111,7 +111,8 @@ class Renderer {
   std::vector<Cover> covers_;
   // Past this many parts a picture is drawn over more than its shown pixels, in fewer copies.
   static constexpr std::size_t kMostParts = 48;
-  std::vector<SDL_FRect> shown_, blended_;  // reused by copy_uncovered
+  static constexpr float kLeastCut = 160.0f * 160.0f;  // output pixels
+  std::vector<SDL_FRect> shown_, blended_;             // reused by copy_uncovered
   std::vector<const SpriteRenderer*> queue_;
   struct Wanted {
     std::string sprite;

@@ -121,26 +121,33 @@ std::pair<int, int> covered_run(Pixels first, std::ptrdiff_t step, int count, in
   return {begin, end};
 }
 
-// The rectangle through the middle whose one side is the middle line's covered run and whose
-// other side is what every line across that run covers of it.
-SDL_Rect solid_through_middle(const SDL_Surface& s, bool across_rows) {
-  const std::uint32_t alpha = s.format->Amask;
-  const std::ptrdiff_t pitch = s.pitch / 4;
-  const int lines = across_rows ? s.h : s.w, along = across_rows ? s.w : s.h;
-  const auto line = [&](int i) { return across_rows ? row_of(s, i) : row_of(s, 0) + i; };
-  const std::ptrdiff_t step = across_rows ? 1 : pitch;
-  const Pixels middle_line = across_rows ? row_of(s, 0) + s.w / 2 : row_of(s, s.h / 2);
-  const auto [first, last] = covered_run(middle_line, across_rows ? pitch : 1, lines,
-                                         across_rows ? s.h / 2 : s.w / 2, alpha);
-  int begin = 0, end = along;
-  for (int i = first; i < last && begin < end; ++i) {
-    const auto [b, e] = covered_run(line(i), step, along, along / 2, alpha);
+bool row_covered(const SDL_Surface& s, int y, int begin, int end, std::uint32_t alpha) {
+  return std::all_of(row_of(s, y) + begin, row_of(s, y) + end,
+                     [&](std::uint32_t p) { return (p & alpha) == alpha; });
+}
+
+// The middle row's covered run, as far up and down as every row covers all of it.
+SDL_Rect widest_through_middle(const SDL_Surface& s, std::uint32_t alpha) {
+  const int middle = s.h / 2;
+  const auto [begin, end] = covered_run(row_of(s, middle), 1, s.w, s.w / 2, alpha);
+  if (begin >= end) return {0, 0, 0, 0};
+  int top = middle, bottom = middle + 1;
+  while (top > 0 && row_covered(s, top - 1, begin, end, alpha)) --top;
+  while (bottom < s.h && row_covered(s, bottom, begin, end, alpha)) ++bottom;
+  return {begin, top, end - begin, bottom - top};
+}
+
+// The middle column's covered run, as wide as every row of it covers through the middle.
+SDL_Rect tallest_through_middle(const SDL_Surface& s, std::uint32_t alpha) {
+  const auto [top, bottom] = covered_run(row_of(s, 0) + s.w / 2, s.pitch / 4, s.h, s.h / 2, alpha);
+  int begin = 0, end = s.w;
+  for (int y = top; y < bottom && begin < end; ++y) {
+    const auto [b, e] = covered_run(row_of(s, y), 1, s.w, s.w / 2, alpha);
     begin = std::max(begin, b);
     end = std::min(end, e);
   }
-  if (begin >= end || first >= last) return {0, 0, 0, 0};
-  return across_rows ? SDL_Rect{begin, first, end - begin, last - first}
-                     : SDL_Rect{first, begin, last - first, end - begin};
+  if (top >= bottom || begin >= end) return {0, 0, 0, 0};
+  return {begin, top, end - begin, bottom - top};
 }
 
 }  // namespace
@@ -153,7 +160,8 @@ Shape shape_of(const SDL_Surface& surface) {
     shape.solid = {whole, whole};
     return shape;
   }
-  shape.solid = {solid_through_middle(surface, false), solid_through_middle(surface, true)};
+  const std::uint32_t alpha = surface.format->Amask;
+  shape.solid = {widest_through_middle(surface, alpha), tallest_through_middle(surface, alpha)};
   shape.opaque = std::any_of(shape.solid.begin(), shape.solid.end(),
                              [&](const SDL_Rect& r) { return r.w == whole.w && r.h == whole.h; });
   return shape;
