@@ -328,8 +328,9 @@ test('the game on a phone', async (t) => {
     await t.test('a tap beside the pause button\'s small picture still pauses: a target of 48 px', async () => {
       await page.goto(server.url);
       await tap(page, await menu(page), 'play.playy');
-      const s = await until(page, 'a run with its character', (x) => x.scene === 'oyun' && x.character);
-      await page.touchscreen.tap(195, 600);
+      await firstTap(page);
+      const s = await until(page, 'the pause button taking presses',
+        (x) => x.buttons.some((b) => b.operation === 'pausemenu.durdur' && b.reached));
       const pause = button(s, 'pausemenu.durdur');
       const scale = 390 / s.output[0];  // page px per output px
       assert.ok(pause.w * scale < 44, `the picture is small: ${pause.w * scale} px`);
