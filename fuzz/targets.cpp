@@ -1,5 +1,6 @@
 #include "targets.hpp"
 
+#include <SDL2/SDL.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/ads/simulated.hpp"
 #include "platform/driver/driver.hpp"
 #include "platform/engine.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/store/store.hpp"
 
@@ -40,8 +42,22 @@ struct Place {
     }
     return *engine;
   }
+  // A small output drawn in software, as screenshots are, with the game's own pictures.
+  eng::Renderer& renderer() {
+    if (!drawer) {
+      output.reset(SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_ARGB8888));
+      target.reset(SDL_CreateSoftwareRenderer(output.get()));
+      drawer = std::make_unique<eng::Renderer>(target.get(),
+                                               fs::path(SUZUL_SOURCE_DIR) / "art" / "sprites");
+    }
+    return *drawer;
+  }
   fs::path folder;
   std::unique_ptr<eng::Engine> engine;
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> output{nullptr, SDL_FreeSurface};
+  std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> target{nullptr,
+                                                                       SDL_DestroyRenderer};
+  std::unique_ptr<eng::Renderer> drawer;
 };
 
 Place& place() {
@@ -91,19 +107,33 @@ void write_rows(const fs::path& file, std::string_view text) {
   sqlite3_close(db);
 }
 
-}  // namespace
-
-void scene_reader(const std::uint8_t* data, std::size_t size) {
+// The scene's engine after three frames, or none when the scene was refused.
+eng::Engine* scene_played(const std::uint8_t* data, std::size_t size) {
   eng::Engine& engine = place().game();
   eng::SceneDesc desc;
   try {
     desc = eng::parse_scene(text_of(data, size), "fuzz.toml", "fuzz");
   } catch (const eng::SceneError&) {
-    return;  // a clear refusal is the right answer
+    return nullptr;  // a clear refusal is the right answer
   }
   engine.restart(false);
   eng::build_scene(desc, engine.world());
   for (int i = 0; i < 3; ++i) engine.frame(1.0 / 60.0);
+  return &engine;
+}
+
+}  // namespace
+
+void scene_reader(const std::uint8_t* data, std::size_t size) {
+  scene_played(data, size);
+}
+
+void scene_drawer(const std::uint8_t* data, std::size_t size) {
+  eng::Engine* engine = scene_played(data, size);
+  if (!engine) return;
+  eng::show_texts(engine->world(), engine->texts(), eng::Language::tr);
+  // The second frame looks ahead at what is hidden, too.
+  for (int i = 0; i < 2; ++i) place().renderer().draw(engine->world());
 }
 
 void driver_script(const std::uint8_t* data, std::size_t size) {

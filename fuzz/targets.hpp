@@ -7,6 +7,7 @@
 namespace fuzz {
 
 void scene_reader(const std::uint8_t* data, std::size_t size);   // parse, build, three frames
+void scene_drawer(const std::uint8_t* data, std::size_t size);   // the same, then drawn twice
 void driver_script(const std::uint8_t* data, std::size_t size);  // a whole script, run
 void store_reader(const std::uint8_t* data, std::size_t size);   // bytes or rows as a file
 

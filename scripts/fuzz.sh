@@ -27,6 +27,7 @@ run() {  # target folder seeds...
   fi
 }
 run fuzz_scene_reader scene scenes tests/fixtures
+run fuzz_scene_drawer draw scenes tests/fixtures
 run fuzz_driver_script driver fuzz/seeds/driver
 run fuzz_store_reader store fuzz/seeds/store
 exit "$failed"

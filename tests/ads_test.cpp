@@ -214,7 +214,7 @@ class WithNoVideo;
 struct NoVideo {
   const char* name;
   std::function<void(WithNoVideo&)> press;
-  const char* message;  // "" for none
+  std::string message;  // the object that says there is no video
 };
 void PrintTo(const NoVideo& c, std::ostream* os) {
   *os << c.name;
@@ -234,12 +234,15 @@ TEST_P(WithNoVideo, OnlyTheMessageShowsForTwoSeconds) {
   ASSERT_EQ(service().rewarded_state(), AdState::failed);
   ad_events();
   press_now();
-  const std::string message = GetParam().message;
-  EXPECT_EQ(shown("videoyok"), !message.empty());
+  const auto only_the_message = [&] {
+    for (const std::string each : {"videoyok", "x2videoyok"})
+      EXPECT_EQ(shown(each), each == GetParam().message) << each;
+  };
+  only_the_message();
   frames(119);
-  EXPECT_EQ(shown("videoyok"), !message.empty());
+  only_the_message();
   frames(2);
-  EXPECT_FALSE(shown("videoyok"));
+  EXPECT_FALSE(shown(GetParam().message));
   EXPECT_TRUE(ad_events().empty());
   EXPECT_FALSE(shared::videoizle::devaam);
   EXPECT_FALSE(shared::ödüllüreklam::ikikpara);
@@ -249,11 +252,11 @@ TEST_P(WithNoVideo, OnlyTheMessageShowsForTwoSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ads, WithNoVideo,
-    ::testing::Values(NoVideo{"continue", [](WithNoVideo& w) { w.continue_video().showAds(); },
-                              "videoyok"},
-                      NoVideo{"continue by the second",
-                              [](WithNoVideo& w) { w.double_video().showAds3(); }, "videoyok"},
-                      NoVideo{"double", [](WithNoVideo& w) { w.double_video().showAds2(); }, ""}),
+    ::testing::Values(
+        NoVideo{"continue", [](WithNoVideo& w) { w.continue_video().showAds(); }, "videoyok"},
+        NoVideo{"continue by the second", [](WithNoVideo& w) { w.double_video().showAds3(); },
+                "videoyok"},
+        NoVideo{"double", [](WithNoVideo& w) { w.double_video().showAds2(); }, "x2videoyok"}),
     [](const ::testing::TestParamInfo<NoVideo>& p) {
       std::string name;
       for (char ch : std::string(p.param.name)) name += ch == ' ' ? '_' : ch;

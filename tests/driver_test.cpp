@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"load oyun\ntap\nrun 0.5\ncontact karakter altsınır\nrun 1.2\npress videoizletuşu",
                 "error: line 6: the button of \"videoizletuşu\" is on \"devampaneli\", which has "
                 "only just opened and takes no press yet"},
+        BadLine{"ads manual\nload oyun\ntap\nrun 0.5\ncontact karakter altsınır\nrun 1.2\nad fill\n"
+                "run 3\npress videoizletuşu\nframe 2\npress videoizletuşu",
+                "error: line 11: the button of \"videoizletuşu\" is covered by the advertisement "
+                "on screen"},
         BadLine{"load oyun\ncall nobody run", "error: line 2: unknown class \"nobody\""},
         BadLine{"load anamenü\ncall play playy",
                 "error: line 2: operation \"playy\" takes a whole number"},
@@ -159,6 +163,28 @@ TEST(Driver, RestartResetsStaticsAndKeepsTheStore) {
   EXPECT_TRUE(d["scene"].is_null());
   EXPECT_EQ(d["frame"], 0);
   EXPECT_TRUE(d["objects"].empty());
+}
+
+TEST(Driver, RestartsKeepTheStoreFromAGameWaitingForIt) {
+  test::TempDir dir;
+  const std::string store = (dir / "store.sqlite").string();
+  test::RunningSuzul first({"--store", store});
+  first.send("store para 100\ndump\n");
+  ASSERT_TRUE(first.wait_for_out("\"para\":100.0"));
+  test::RunningSuzul waiter({"--store", store, "--wait"});
+  ASSERT_TRUE(waiter.wait_for_err("waiting for it to close"));
+  std::string script;
+  for (int round = 0; round < 30; ++round)
+    script += (round % 2 ? "crash\n" : "restart\n") + std::string("store para ") +
+              std::to_string(200 + round) + "\n";
+  first.send(script + "dump\n");
+  const auto r = first.finish();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(last_dump(r)["store"]["para"], 229.0);
+  waiter.send("dump\n");
+  const auto waited = waiter.finish();
+  ASSERT_EQ(waited.status, 0) << waited.err;
+  EXPECT_EQ(last_dump(waited)["store"]["para"], 229.0) << "it starts on all that the first kept";
 }
 
 TEST(Driver, ACrashKeepsOnlyWhatWasLasting) {

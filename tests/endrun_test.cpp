@@ -407,6 +407,37 @@ TEST(EndRunPlay, AfterTheTimeOutAVideoDoublesTheMoneyAndRetryStartsAtGunOne) {
   for (const Json& one : d) EXPECT_EQ(errors_of(one), "");
 }
 
+// With no video loaded (none to be had, or one still on its way) the double-earnings button says
+// so in place of its words for two seconds, and takes nothing.
+class NoDoublingVideo : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoDoublingVideo, TheButtonSaysSoForTwoSeconds) {
+  const auto r =
+      test::run_suzul(std::string("ads ") + GetParam() + "\n" + kDeath +
+                      "run 12\npress x2tuşu\nframe 2\ndump\nrun 1.9\ndump\nrun 0.2\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = dumps_of(r);
+  ASSERT_EQ(d.size(), 3u);
+  const Json* line = test::find_object(d[0], "x2videoyokyazı");
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE((*line)["active"]);
+  EXPECT_EQ(test::find_object(d[0], "x2videoyok")->at("parent"),
+            test::find_object(d[0], "x2tuşu")->at("id"))
+      << "on the button";
+  EXPECT_TRUE(active(d[1], "x2videoyokyazı"));
+  EXPECT_FALSE(active(d[2], "x2videoyokyazı"));
+  for (const Json& one : d) {
+    EXPECT_TRUE(active(one, "x2tuşu")) << "a later tap may find a video";
+    EXPECT_TRUE(active(one, "tekrarpaneli"));
+    EXPECT_FALSE(active(one, "videoyokyazı")) << "the continue offer's own line stays hidden";
+    EXPECT_EQ(one["ads"]["showing"], nullptr);
+    EXPECT_EQ(errors_of(one), "");
+  }
+  EXPECT_FALSE(d[2]["statics"]["ödüllüreklam.ikikpara"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndRunPlay, NoDoublingVideo, ::testing::Values("fail", "manual"));
+
 TEST(EndRunPlay, FromTheRetryPanelTheMenuButtonGoesToTheMainMenu) {
   const auto r = test::run_suzul(kDeath + "run 12\npress anamenütuşu\nframe 3\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;

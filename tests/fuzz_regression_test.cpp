@@ -25,6 +25,9 @@ void replay(const char* folder, void (*target)(const std::uint8_t*, std::size_t)
 TEST(FuzzRegressions, SceneReader) {
   replay("scene", fuzz::scene_reader);
 }
+TEST(FuzzRegressions, SceneDrawer) {
+  replay("draw", fuzz::scene_drawer);
+}
 TEST(FuzzRegressions, DriverScript) {
   replay("driver", fuzz::driver_script);
 }

@@ -12,6 +12,7 @@
 #include "platform/core/object.hpp"
 #include "platform/input/input.hpp"
 #include "platform/system/services.hpp"
+#include "platform/ui/layout.hpp"
 #include "platform/ui/widgets.hpp"
 #include "state/keys.hpp"
 #include "state/shared.hpp"
@@ -153,6 +154,40 @@ TEST_F(MenuTest, TheSecondQuitDoesNotAsk) {
   EXPECT_EQ(texts(EventKind::Log), Strings{"cıktı"});
 }
 
+// The top bar's buttons shown on a phone, by name, and where the bar's last one ends.
+struct TopBar {
+  std::vector<std::string> buttons;
+  float right_end = 0;
+};
+TopBar top_bar(const eng::World& world) {
+  eng::UiLayout layout;
+  layout.build(world, {390.0f, 844.0f});
+  TopBar bar;
+  for (const eng::UiNode& node : layout.nodes())
+    if (node.object->parent() && node.object->parent()->name() == "üstbar" &&
+        node.object->find<eng::Button>()) {
+      bar.buttons.push_back(node.object->name());
+      bar.right_end = std::max(bar.right_end, node.center.x + node.size.x / 2);
+    }
+  return bar;
+}
+
+TEST_F(MenuTest, WhereTheGameCannotQuitThereIsNoExitButtonAndTheBarEndsAsBefore) {
+  open_menu();
+  const TopBar desktop = top_bar(engine().world());
+  EXPECT_EQ(desktop.buttons, (Strings{"ayarlartuşu", "çıkıştuşu"}));
+  engine().set_can_quit(false);  // as on the page
+  open_menu();
+  const TopBar page = top_bar(engine().world());
+  EXPECT_EQ(page.buttons, Strings{"ayarlartuşu"});
+  EXPECT_FLOAT_EQ(page.right_end, desktop.right_end) << "no gap where the exit button was";
+  call("menü", "exit", "oyundancık");
+  call("çıkışpaneli", "exitthegame", "yes");
+  EXPECT_FALSE(eng::quit_requested());
+  EXPECT_EQ(texts(EventKind::Log), (Strings{"cıktı", "cıktı"}));
+  EXPECT_TRUE(texts(EventKind::Quit).empty());
+}
+
 TEST_F(MenuTest, TheLinksOpenTheirConfiguredHttpsPages) {
   open_menu();
   press("ayarlartuşu");
@@ -161,7 +196,6 @@ TEST_F(MenuTest, TheLinksOpenTheirConfiguredHttpsPages) {
   const Strings urls = texts(EventKind::Url);
   ASSERT_EQ(urls.size(), 2u);
   EXPECT_TRUE(urls[0].starts_with("https://")) << urls[0];
-  EXPECT_TRUE(urls[0].ends_with("?hl=tr")) << "the Instagram page in Turkish";
   EXPECT_TRUE(urls[1].starts_with("https://")) << urls[1];
   EXPECT_NE(urls[0], urls[1]);
   EXPECT_TRUE(texts(EventKind::Error).empty());
@@ -364,5 +398,58 @@ TEST(MenuDriver, TheMusicSwitchIsRememberedBetweenLaunches) {
   EXPECT_EQ(dump["volume"], 0.0);
   EXPECT_EQ(dump["store"]["muted"], 1);
 }
+
+// ---- on the real binary: a settings row's words take a tap as its icon does
+
+TEST(MenuDriver, ASettingsRowTakesATapOnItsWords) {
+  const auto r = test::run_suzul(
+      "load anamenü\nframe\npress ayarlartuşu\nframe 2\npress müzikyazı\nframe 2\n"
+      "press titreşimyazı\nframe 2\npress instagramyazı\nframe 2\npress facebookyazı\nframe 2\n"
+      "dump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const test::Json dump = test::last_dump(r);
+  EXPECT_EQ(dump["store"]["muted"], 1);
+  EXPECT_EQ(dump["volume"], 0.0);
+  EXPECT_EQ(dump["store"]["titreşimkapalı"], 1);
+  const std::vector<test::Json> urls = test::events_of(dump, "url");
+  ASSERT_EQ(urls.size(), 2u);
+  EXPECT_NE(urls[0]["url"].get<std::string>().find("instagram"), std::string::npos);
+  EXPECT_NE(urls[1]["url"].get<std::string>().find("facebook"), std::string::npos);
+}
+
+// ---- on the real binary: the Instagram page asked for in the language the player reads
+
+struct LinkLanguage {
+  const char* name;
+  const char* script;  // from the settings panel, open on the menu
+  const char* language;
+};
+void PrintTo(const LinkLanguage& l, std::ostream* os) {
+  *os << l.name;
+}
+
+class LinksDriver : public ::testing::TestWithParam<LinkLanguage> {};
+
+TEST_P(LinksDriver, FollowTheLanguageShown) {
+  const auto r = test::run_suzul(
+      std::string("load anamenü\nframe\npress ayarlartuşu\nframe 2\n") + GetParam().script +
+      "press instagramtuşu\nframe 2\npress facebooktuşu\nframe 2\ndump\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<test::Json> urls = test::events_of(test::last_dump(r), "url");
+  ASSERT_EQ(urls.size(), 2u);
+  const std::string instagram = urls[0]["url"];
+  EXPECT_TRUE(instagram.ends_with(std::string("?hl=") + GetParam().language)) << instagram;
+  const std::string facebook = urls[1]["url"];
+  EXPECT_EQ(facebook.find("hl="), std::string::npos) << facebook << " names no language";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, LinksDriver,
+    ::testing::Values(LinkLanguage{"Turkish", "press türkçetuşu\nframe 2\n", "tr"},
+                      LinkLanguage{"English", "press englishtuşu\nframe 2\n", "en"},
+                      LinkLanguage{"EnglishAfterTurkish",
+                                   "press türkçetuşu\nframe 2\npress englishtuşu\nframe 2\n",
+                                   "en"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -555,6 +555,85 @@ TEST(RenderText, BrokenUtf8IsDrawnWithoutHarm) {
   painter.draw(broken, eng::TextStyle{}, {128, 32}, {256, 64});
 }
 
+// The share of a picture's pixels in the text's colour.
+double white_share(const Picture& picture, int width, int height) {
+  int white = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      white += std::min({picture.at(x, y).r, picture.at(x, y).g}) > 240;
+  return static_cast<double>(white) / (width * height);
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// A label beyond what one raster may hold is baked smaller and drawn as large as asked, cut to
+// the output; one that cannot be baked even at the smallest size is said and not drawn.
+TEST(RenderText, ALabelBeyondTheRasterLimitIsDrawnAsLargeAsAskedOrSaid) {
+  struct Case {
+    const char* what;
+    std::string text;
+    float pixel_size;
+    double white;  // the least share of the output in the text's colour
+    bool said;
+  };
+  const Case cases[] = {
+      {"a block far larger than the output", "█", 20000.0f, 0.99, false},
+      {"a line of the largest letters", repeated("█", 999), 1000.0f, 0.99, false},
+      {"110,000 letters on one line", std::string(110'000, 'H'), 64.0f, 0.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Picture picture(256, 64);
+    eng::TextPainter painter(picture.target());
+    eng::TextStyle style;
+    style.pixel_size = c.pixel_size;
+    style.shadow = false;
+    testing::internal::CaptureStderr();
+    painter.draw(c.text, style, {128, 32}, {256, 64});
+    const std::string err = testing::internal::GetCapturedStderr();
+    SDL_RenderPresent(picture.target());
+    EXPECT_GE(white_share(picture, 256, 64), c.white);
+    EXPECT_EQ(err.find("too large to draw") != std::string::npos, c.said) << err;
+  }
+}
+
+// A hidden window's accelerated renderer, kept for the whole run: an OpenGL driver unloaded
+// leaves the leak checker allocations it can no longer name. None where there is none.
+SDL_Renderer* accelerated() {
+  static SDL_Renderer* const kept = []() -> SDL_Renderer* {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 256, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    return window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  }();
+  return kept;
+}
+
+// A renderer with a texture limit of its own, as a phone's is: OpenGL's where there is one.
+TEST(RenderText, ALabelWiderThanTheRenderersTextureLimitIsDrawn) {
+  SDL_Renderer* target = accelerated();
+  SDL_RendererInfo info{};
+  if (!target || SDL_GetRendererInfo(target, &info) != 0 || info.max_texture_width <= 0)
+    GTEST_SKIP() << "no renderer with a texture limit here: " << SDL_GetError();
+  eng::TextPainter painter(target);
+  eng::TextStyle style;
+  style.pixel_size = 40.0f;
+  style.shadow = false;
+  const float block = painter.wrap("█", style, 0)[0].width;
+  const auto blocks = static_cast<std::size_t>(1.5 * info.max_texture_width / block) | 1;
+  SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+  SDL_RenderClear(target);
+  testing::internal::CaptureStderr();
+  painter.draw(repeated("█", blocks), style, {128, 32}, {256, 64});
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::vector<Uint32> pixels(256 * 64);
+  SDL_RenderReadPixels(target, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 256 * 4);
+  EXPECT_EQ(pixels[32 * 256 + 128] & 0xFFFFFF, 0xFFFFFFu) << err;
+}
+
 // ---- one renderer over a long session, as the window keeps it
 
 // Draws the game's own scenes into render targets of a chosen size, with one renderer kept for

@@ -16,9 +16,15 @@ namespace {
 
 struct BadScene {
   const char* what;
-  const char* text;
+  std::string text;
   const char* error;  // expected message, after "f.toml:"
 };
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
 void PrintTo(const BadScene& s, std::ostream* os) {
   *os << s.what;
 }
@@ -86,7 +92,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "3: field \"clips\": seconds \"1s\" of \"in:pop:1s\" are not a number"},
         BadScene{"no colour where one is needed",
                  "[[object]]\nname = \"a\"\nsprite_renderer = { color = \"\" }\n",
-                 "3: field \"color\": \"\" is not a colour (#rrggbb or #rrggbbaa)"}));
+                 "3: field \"color\": \"\" is not a colour (#rrggbb or #rrggbbaa)"},
+        // Numbers a float cannot hold, as the driver's `set` refuses them
+        BadScene{"nan mass", "[[object]]\nname = \"a\"\nrigidbody = { mass = nan }\n",
+                 "3: field \"mass\": nan is not a finite number"},
+        BadScene{"infinite gravity",
+                 "[[object]]\nname = \"a\"\n[object.rigidbody]\ngravity_scale = -inf\n",
+                 "4: field \"gravity_scale\": -inf is not a finite number"},
+        BadScene{"infinite velocity",
+                 "[[object]]\nname = \"a\"\nrigidbody = { velocity = [inf, inf] }\n",
+                 "3: field \"velocity\": inf is not a finite number"},
+        BadScene{"beyond a float", "[[object]]\nname = \"a\"\nrigidbody = { mass = 1e300 }\n",
+                 "3: field \"mass\": 1e+300 is beyond what a float holds"},
+        BadScene{"nan position", "[[object]]\nname = \"a\"\nposition = [0, nan]\n",
+                 "3: \"position\": nan is not a finite number"},
+        BadScene{"infinite rotation", "[[object]]\nname = \"a\"\nrotation = inf\n",
+                 "3: \"rotation\": inf is not a finite number"},
+        // Bindings that name no operation
+        BadScene{"empty operation", "[[object]]\nname = \"a\"\nbutton = { operation = \"\" }\n",
+                 "3: field \"operation\": \"\" is not Class.operation"},
+        BadScene{"operation of no class",
+                 "[[object]]\nname = \"a\"\nbutton = { operation = \"a.b.c\" }\n",
+                 "3: field \"operation\": no component class \"a\""},
+        BadScene{"operation the class lacks",
+                 "[[object]]\nname = \"a\"\nbutton = { operation = \"play.play\" }\n",
+                 "3: field \"operation\": class \"play\" has no operation \"play\""},
+        // What can never be drawn
+        BadScene{"font too large", "[[object]]\nname = \"a\"\ntext = { font_size = 20000 }\n",
+                 "3: field \"font_size\": 20000 is not from 0 to 1000"},
+        BadScene{"text too long",
+                 "[[object]]\nname = \"a\"\ntext = { text = \"" + repeated("ş", 1001) + "\" }\n",
+                 "3: field \"text\": 1001 letters are more than 1000, the most a text may hold"}));
 
 TEST(SceneFile, BuildsHierarchyFieldsAndReferences) {
   const char* text = R"(
@@ -128,6 +164,34 @@ text = { align = "right", color = "#ff800080" }
   EXPECT_EQ(label.align, eng::TextAlign::Right) << "a word turns into its enum";
   EXPECT_EQ(label.color, (eng::Color{255, 128, 0, 128}));
   EXPECT_FALSE(label.outline.has_value()) << "no outline unless one is given";
+}
+
+// What a scene file may not hold the driver may not set, and the other way round.
+TEST(SceneFile, RefusesTheValuesTheDriverRefuses) {
+  struct Case {
+    const char* object;  // in the game's "oyun"
+    const char* component;
+    const char* field;
+    const char* in_file;
+    const char* in_script;
+  };
+  const Case cases[] = {
+      {"karakter", "rigidbody", "mass", "nan", "nan"},
+      {"karakter", "rigidbody", "gravity_scale", "inf", "inf"},
+      {"karakter", "rigidbody", "velocity", "[inf, inf]", "inf,inf"},
+      {"gun1adı", "text", "font_size", "20000.0", "20000"},
+      {"duraklat", "button", "operation", "\"a.b.c\"", "a.b.c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const std::string scene = std::string("[[object]]\nname = \"a\"\n") + c.component + " = { " +
+                              c.field + " = " + c.in_file + " }\n";
+    EXPECT_THROW(eng::parse_scene(scene, "f.toml", "f"), eng::SceneError);
+    const auto result = test::run_suzul(std::string("load oyun\nset ") + c.object + " " +
+                                        c.component + " " + c.field + " " + c.in_script + "\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("error: line 2: "), std::string::npos) << result.err;
+  }
 }
 
 TEST(SceneFile, TheGameRefusesToStartOnAFaultyScene) {

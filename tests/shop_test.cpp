@@ -7,6 +7,7 @@
 #include "dump.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
+#include "platform/ui/layout.hpp"
 #include "platform/ui/widgets.hpp"
 #include "score/number_text.hpp"
 #include "state/keys.hpp"
@@ -150,6 +151,72 @@ TEST_P(Purchases, OneUnitShortBuysNothingAndSaysSoForASecondAndAHalf) {
   frames(12);
   EXPECT_FALSE(shown(std::string(p.card) + "paranyok"));
   EXPECT_TRUE(shown(std::string(p.card) + "satınal")) << "the player may try again";
+}
+
+// Phones of several shapes, and a tablet, in CSS px.
+constexpr std::array<glm::vec2, 4> kScreens{
+    {{360.0f, 640.0f}, {390.0f, 844.0f}, {412.0f, 915.0f}, {768.0f, 1024.0f}}};
+
+TEST_P(Purchases, TheBurstPlaysOnTheBoughtPicture) {
+  const Purchase& p = GetParam();
+  open_shop();
+  give(p.pays_with, price(p.card));
+  frames(1);
+  press(std::string(p.card) + "satınal");
+  const eng::Object* burst = nullptr;
+  for (const auto& o : engine().world().objects())
+    if (o->name() == "alışyıldızı" && !o->is_template()) burst = o.get();
+  ASSERT_NE(burst, nullptr);
+  for (const glm::vec2 screen : kScreens) {
+    eng::UiLayout layout;
+    layout.build(engine().world(), screen);
+    const eng::UiNode* star = layout.node_of(*burst);
+    const eng::UiNode* picture = layout.node_of(object(std::string(p.card) + "resmi"));
+    ASSERT_TRUE(star && picture) << screen.x << "×" << screen.y;
+    EXPECT_NEAR(star->center.x, picture->center.x, 0.5f) << screen.x << "×" << screen.y;
+    EXPECT_NEAR(star->center.y, picture->center.y, 0.5f) << screen.x << "×" << screen.y;
+  }
+  press("dükkanıkapat");
+  eng::UiLayout closed;
+  closed.build(engine().world(), kScreens[1]);
+  EXPECT_EQ(closed.node_of(*burst), nullptr) << "the shop takes its burst with it";
+}
+
+// The panel picture's face, inside its rim, as shares of its size (art/sprites/panel.svg: the
+// face from 44 to 856 of 900 across, 44 to 1140 of 1200 down).
+constexpr float kRimSide = 44.0f / 900.0f, kRimTop = 44.0f / 1200.0f, kRimBottom = 60.0f / 1200.0f;
+constexpr float kClearOfTheEdge = 8.0f;  // CSS px
+
+TEST_F(ShopTest, EveryCardSitsInsideThePanelsFrameClearOfTheScreensEdge) {
+  open_shop();
+  frames(60);  // opened
+  for (const glm::vec2 screen : kScreens) {
+    eng::UiLayout layout;
+    layout.build(engine().world(), screen);
+    const eng::UiNode* panel = layout.node_of(object("dükkankutusu"));
+    ASSERT_NE(panel, nullptr);
+    const glm::vec2 top_left = panel->center - panel->size * 0.5f;
+    const glm::vec2 face_from = top_left + panel->size * glm::vec2(kRimSide, kRimTop);
+    const glm::vec2 face_to =
+        top_left + panel->size * glm::vec2(1.0f - kRimSide, 1.0f - kRimBottom);
+    EXPECT_LE(top_left.y + panel->size.y, screen.y - kClearOfTheEdge)
+        << screen.x << "×" << screen.y;
+    int cards = 0;
+    for (const eng::Object* card : object("dükkankutusu").children()) {
+      if (!card->name().ends_with("kartı")) continue;
+      ++cards;
+      const eng::UiNode* node = layout.node_of(*card);
+      ASSERT_NE(node, nullptr) << card->name();
+      const glm::vec2 from = node->center - node->size * 0.5f,
+                      to = node->center + node->size * 0.5f;
+      EXPECT_TRUE(from.x >= face_from.x && from.y >= face_from.y && to.x <= face_to.x &&
+                  to.y <= face_to.y)
+          << card->name() << " at " << screen.x << "×" << screen.y << ": " << from.x << ","
+          << from.y << " to " << to.x << "," << to.y << ", the face " << face_from.x << ","
+          << face_from.y << " to " << face_to.x << "," << face_to.y;
+    }
+    EXPECT_EQ(cards, 12);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shop, Purchases,

@@ -149,7 +149,7 @@ TEST_F(StoreValuesTest, NanIsRefusedAndChangesNothing) {
 
 TEST_F(StoreValuesTest, ValuesSurviveReopeningWithTheirTypes) {
   const StoreValues written{
-      {"score", 123456}, {"para", kMinInt}, {"elmaslarımız", kMaxInt}, {"kaldığısilah", 0.1f},
+      {"score", 123456}, {"para", kMinInt}, {"elmaslarımız", kMaxInt}, {"tenth", 0.1f},
       {"tiny", 1e-38f},  {"big", -3.4e38f}, {"whole", 3.0f},           {std::string("a\0b", 3), 9}};
   {
     Store store(file_);
@@ -615,8 +615,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValueCase{"Text",
                                    "PRAGMA ignore_check_constraints = 1; "
                                    "UPDATE store SET value = 'lots' WHERE key = 'para'",
-                                   "para", "is no number"}),
+                                   "para", "is no number"},
+                      // As the phone page reads it: the game keeps this key as a whole number
+                      BadValueCase{"RealUnderAWholeNumberKey",
+                                   "UPDATE store SET value = 2.5 WHERE key = 'karakter1'",
+                                   "karakter1", "\"karakter1\" = 2.5 is no whole number"},
+                      BadValueCase{"HugeRealUnderAWholeNumberKey",
+                                   "UPDATE store SET value = 1e300 WHERE key = 'karakter1'",
+                                   "karakter1", "beyond a 32-bit whole number"}),
     case_name<BadValueCase>);
+
+TEST_F(StoreValuesTest, WholeRealUnderAWholeNumberKeyReadsAsThatNumber) {
+  Store(file_).set(Key<std::int32_t>{"karakter1"}, 1);
+  RawDb(file_).run("UPDATE store SET value = 3.0 WHERE key = 'karakter1'");
+  Store store(file_);
+  EXPECT_TRUE(store.notice().empty()) << store.notice();
+  EXPECT_EQ(store.find("karakter1"), StoreValue{3});
+}
 
 TEST_F(StoreValuesTest, FloatKeyHeldAsAWholeNumberIsWrittenAsAFloat) {
   Store(file_).set(Key<std::int32_t>{"para"}, 12345);  // as another version might have left it
@@ -659,6 +674,102 @@ TEST_F(StoreOwner, ASecondGameOnAStoreInUseExitsWithTwo) {
   EXPECT_NE(r.err.find(file_.string() + " is in use by another game"), std::string::npos) << r.err;
   EXPECT_TRUE(r.out.empty());
 }
+
+// A second game reaches the file of a running one by another name, or after its lock file went.
+struct OtherNameCase {
+  const char* name;
+  fs::path (*reach)(const fs::path& file);  // the name the second game is given
+};
+
+class StoreOwnerByName : public TempFolder, public ::testing::WithParamInterface<OtherNameCase> {};
+
+TEST_P(StoreOwnerByName, ASecondGameIsRefusedAndTheFirstKeepsItsEarnings) {
+  test::RunningSuzul first({"--store", file_.string()});
+  first.send("store para 100\ndump\n");
+  ASSERT_TRUE(first.wait_for_out("\"para\":100.0"));
+  const fs::path other = GetParam().reach(file_);
+
+  const auto second = test::run_suzul("store para 5\ndump\n", {"--store", other.string()});
+  EXPECT_EQ(second.status, 2);
+  EXPECT_NE(second.err.find(other.string() + " is in use by another game"), std::string::npos)
+      << second.err;
+  EXPECT_TRUE(second.out.empty());
+
+  first.send("store elmaslarımız 3\n");
+  EXPECT_EQ(first.finish().status, 0);
+  EXPECT_EQ(on_disk(file_, "para"), 100);
+  EXPECT_EQ(on_disk(file_, "elmaslarımız"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreOwnerByName,
+                         ::testing::Values(OtherNameCase{"SymbolicLink",
+                                                         [](const fs::path& file) {
+                                                           const fs::path link =
+                                                               file.parent_path() / "link.sqlite";
+                                                           fs::create_symlink(file.filename(),
+                                                                              link);
+                                                           return link;
+                                                         }},
+                                           OtherNameCase{"HardLink",
+                                                         [](const fs::path& file) {
+                                                           const fs::path link =
+                                                               file.parent_path() / "hard.sqlite";
+                                                           fs::create_hard_link(file, link);
+                                                           return link;
+                                                         }},
+                                           OtherNameCase{"LockFileRemoved",
+                                                         [](const fs::path& file) {
+                                                           fs::remove(file.string() + ".lock");
+                                                           return file;
+                                                         }}),
+                         case_name<OtherNameCase>);
+
+TEST_F(StoreOwner, AGameThatWaitedAfterTheLockFileWentKeepsItsLockWhenTheFirstLeaves) {
+  test::RunningSuzul first({"--store", file_.string()});
+  first.send("store para 100\ndump\n");
+  ASSERT_TRUE(first.wait_for_out("\"para\":100.0"));
+  fs::remove(file_.string() + ".lock");
+  test::RunningSuzul second({"--store", file_.string(), "--wait"});
+  ASSERT_TRUE(second.wait_for_err("waiting for it to close")) << "it started beside the first";
+  EXPECT_EQ(first.finish().status, 0);
+  second.send("dump\n");
+  ASSERT_TRUE(second.wait_for_out("\"para\":100.0"));
+  const auto third = test::run_suzul("dump\n", {"--store", file_.string()});
+  EXPECT_EQ(third.status, 2) << "the first one's exit let go of the second one's lock";
+  EXPECT_EQ(second.finish().status, 0);
+}
+
+struct LockNameCase {
+  const char* name;
+  void (*make)(const fs::path& target, const fs::path& lock);
+};
+
+class StoreLockName : public TempFolder, public ::testing::WithParamInterface<LockNameCase> {};
+
+TEST_P(StoreLockName, WhatTheLockFilesNameLeadsToIsNeverWritten) {
+  const fs::path notes = folder_ / "notes.txt";
+  write_bytes(notes, "the player's notes");
+  GetParam().make(notes, file_.string() + ".lock");
+  {
+    Store store(file_);
+    store.set(kScore, 1);
+    EXPECT_THROW(Store second(file_), StoreInUse) << "the lock holds all the same";
+  }
+  EXPECT_EQ(test::read_file(notes), "the player's notes");
+  EXPECT_EQ(on_disk(file_, "score"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreLockName,
+    ::testing::Values(LockNameCase{"SymbolicLink",
+                                   [](const fs::path& target, const fs::path& lock) {
+                                     fs::create_symlink(target, lock);
+                                   }},
+                      LockNameCase{"HardLink",
+                                   [](const fs::path& target, const fs::path& lock) {
+                                     fs::create_hard_link(target, lock);
+                                   }}),
+    case_name<LockNameCase>);
 
 // ---------------------------------------------------------------------------------------------
 
@@ -798,6 +909,46 @@ TEST_F(StoreErrors, ReadOnlyFileIsRefusedAtStart) {
   }
   std::system(("chattr -i '" + file_.string() + "' 2>/dev/null").c_str());
   fs::permissions(file_, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(on_disk(file_, "score"), 1);
+}
+
+// Its files stay writable; root, whom permissions do not stop, gets an immutable folder instead.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const fs::path& folder) : folder_(folder) {
+    fs::permissions(folder_,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    immutable_ = access(folder_.c_str(), W_OK) == 0 &&
+                 std::system(("chattr +i '" + folder_.string() + "' 2>/dev/null").c_str()) == 0;
+  }
+  ~ReadOnlyFolder() {
+    if (immutable_) std::system(("chattr -i '" + folder_.string() + "'").c_str());
+    fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
+  }
+  bool read_only() const { return access(folder_.c_str(), W_OK) != 0; }
+
+ private:
+  fs::path folder_;
+  bool immutable_ = false;
+};
+
+TEST_F(StoreErrors, ReadOnlyFolderIsSaidToBeOne) {
+  Store(file_).set(kScore, 1);
+  for (const bool lock_file_there : {false, true}) {
+    SCOPED_TRACE(lock_file_there ? "its lock file there" : "no lock file");
+    if (lock_file_there) write_bytes(file_.string() + ".lock", "");
+    const ReadOnlyFolder read_only(folder_);
+    if (!read_only.read_only()) GTEST_SKIP() << "cannot make a folder read-only for this user";
+    try {
+      Store store(file_);
+      ADD_FAILURE() << "a store that cannot keep its journal was opened";
+    } catch (const StoreError& error) {
+      const std::string text = error.what();
+      EXPECT_NE(text.find("the folder " + folder_.string() + " is read-only"), std::string::npos)
+          << text;
+    }
+  }
   EXPECT_EQ(on_disk(file_, "score"), 1);
 }
 

@@ -1,5 +1,8 @@
 #include "support.hpp"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/ads/simulated.hpp"
 #include "platform/core/object.hpp"
@@ -126,6 +130,62 @@ RunResult run_suzul(const std::string& script, const std::vector<std::string>& a
   command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir / "out"), read_file(dir / "err")};
+}
+
+RunningSuzul::RunningSuzul(const std::vector<std::string>& args) {
+  // A socket rather than a pipe: a write to a game that has ended fails instead of killing us.
+  int pipe_ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipe_ends) != 0)
+    throw std::runtime_error("cannot make a socket pair");
+  const std::string out = (dir_ / "out").string(), err = (dir_ / "err").string();
+  std::vector<std::string> words{SUZUL_BINARY, "--headless"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(pipe_ends[0], STDIN_FILENO);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out_fd, STDOUT_FILENO);
+    dup2(err_fd, STDERR_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipe_ends[0]);
+  script_ = pipe_ends[1];
+  if (pid_ < 0) throw std::runtime_error("cannot start " + words[0]);
+}
+
+RunningSuzul::~RunningSuzul() {
+  if (script_ >= 0) close(script_);
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+void RunningSuzul::send(const std::string& lines) {
+  if (::send(script_, lines.data(), lines.size(), MSG_NOSIGNAL) !=
+      static_cast<ssize_t>(lines.size()))
+    ADD_FAILURE() << "the game took no more of its script";
+}
+
+bool RunningSuzul::wait_for(const std::string& stream, std::string_view text) const {
+  for (int wait = 0; wait < 3000; ++wait) {
+    if (read_file(dir_ / stream).find(text) != std::string::npos) return true;
+    usleep(10'000);
+  }
+  return false;
+}
+
+RunResult RunningSuzul::finish() {
+  close(std::exchange(script_, -1));
+  int raw = 0;
+  waitpid(std::exchange(pid_, -1), &raw, 0);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir_ / "out"), read_file(dir_ / "err")};
 }
 
 void EngineTest::boot(const std::filesystem::path& scenes, std::uint64_t seed) {

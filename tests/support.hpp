@@ -79,6 +79,29 @@ struct RunResult {
 };
 RunResult run_suzul(const std::string& script, const std::vector<std::string>& args = {});
 
+// The real suzul binary headless in the background, reading its script as it is sent: a game that
+// goes on running while another starts. Killed if still running when destroyed.
+class RunningSuzul {
+ public:
+  explicit RunningSuzul(const std::vector<std::string>& args);
+  ~RunningSuzul();
+  RunningSuzul(const RunningSuzul&) = delete;
+  RunningSuzul& operator=(const RunningSuzul&) = delete;
+
+  void send(const std::string& lines);
+  // Waits until its stdout (or stderr) holds `text`, for at most half a minute.
+  bool wait_for_out(std::string_view text) const { return wait_for("out", text); }
+  bool wait_for_err(std::string_view text) const { return wait_for("err", text); }
+  RunResult finish();  // ends the script and waits for the exit
+
+ private:
+  bool wait_for(const std::string& stream, std::string_view text) const;
+
+  TempDir dir_;
+  int script_ = -1;
+  pid_t pid_ = -1;
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   void boot(const std::filesystem::path& scenes, std::uint64_t seed = 1);

@@ -112,6 +112,18 @@ TEST(TextTable, TheGameRefusesToStartOnABrokenTableAndSaysWhere) {
   }
 }
 
+TEST(TextTable, ATableThatIsNoFileIsSaidToBeNone) {
+  test::TempDir folder;
+  std::ofstream(folder / "en.toml") << "a = \"One\"\n";
+  std::filesystem::create_directory(folder / "tr.toml");
+  try {
+    TextTables::read(folder.path());
+    FAIL() << "no error";
+  } catch (const eng::TextError& e) {
+    EXPECT_EQ(e.what(), (folder / "tr.toml").string() + ":1: is a folder, not a file");
+  }
+}
+
 // ---- the language
 
 struct Names {

@@ -11,6 +11,7 @@ SUZUL_COMPONENT(showads);
 
 void ödüllüreklam::start() {
   erortext->set_active(false);
+  x2erortext->set_active(false);
   rAd2 = &eng::ads().rewarded_video();
   video().rewarded.subscribe(*this, [this] { videorewarded2(); });
   video().closed.subscribe(*this, [this] { videoclosed2(); });
@@ -21,19 +22,22 @@ void ödüllüreklam::requestAds() {
   video().load(eng::ads().build_request(), id);
 }
 
-void ödüllüreklam::showAds2() {
-  if (!video().is_loaded()) return;
+// Shows the loaded video, or says for a while that there is none.
+bool ödüllüreklam::show_or_say(const eng::Ref<eng::Object>& message) {
+  if (!video().is_loaded()) {
+    eng::start_routine(*this, adsui::show_for_a_while(message));
+    return false;
+  }
   video().show(id);
-  ikikpara = true;
+  return true;
+}
+
+void ödüllüreklam::showAds2() {
+  if (show_or_say(x2erortext)) ikikpara = true;
 }
 
 void ödüllüreklam::showAds3() {
-  if (!video().is_loaded()) {
-    eng::start_routine(*this, adsui::show_for_a_while(erortext));
-    return;
-  }
-  video().show(id);
-  devam = true;
+  if (show_or_say(erortext)) devam = true;
 }
 
 void ödüllüreklam::videorewarded2() {

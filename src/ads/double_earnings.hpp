@@ -11,13 +11,15 @@
 
 class ödüllüreklam : public eng::Behaviour<ödüllüreklam>, public shared::ödüllüreklam {
  public:
-  std::string id;                  // ad unit
-  bool devam = false;              // a continue video was shown and its reward has not come yet
-  eng::Ref<eng::Object> erortext;  // no video to show
+  std::string id;                    // ad unit
+  bool devam = false;                // a continue video was shown and its reward has not come yet
+  eng::Ref<eng::Object> erortext;    // no video to show
+  eng::Ref<eng::Object> x2erortext;  // the same, on the double-earnings button
   eng::Ref<eng::Object> videoizlepanel;  // the continue offer its continue video goes on from
 
   static void describe(eng::Fields<ödüllüreklam>& f) {
-    f("id", &ödüllüreklam::id)("devam", &ödüllüreklam::devam)("erortext", &ödüllüreklam::erortext);
+    f("id", &ödüllüreklam::id)("devam", &ödüllüreklam::devam)("erortext", &ödüllüreklam::erortext)(
+        "x2erortext", &ödüllüreklam::x2erortext);
     f("videoizlepanel", &ödüllüreklam::videoizlepanel);
     f.operation("requestAds", &ödüllüreklam::requestAds);
     f.operation("showAds2", &ödüllüreklam::showAds2);
@@ -34,6 +36,7 @@ class ödüllüreklam : public eng::Behaviour<ödüllüreklam>, public shared::�
 
  private:
   eng::RewardedVideo& video() const { return adsui::taken(rAd2); }
+  bool show_or_say(const eng::Ref<eng::Object>& message);
   eng::RewardedVideo* rAd2 = nullptr;
 };
 

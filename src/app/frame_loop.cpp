@@ -162,6 +162,9 @@ void FrameLoop::begin_play() {
                          static_cast<int>(output.y));
   });
   eng::set_links_open(true);
+#ifdef __EMSCRIPTEN__
+  game_->engine().set_can_quit(false);  // a page cannot close its tab
+#endif
   if (eng::SimulatedAds* simulated = game_->simulation())
     simulated->play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
   game_->engine().set_first_tap(true);  // a run waits, the character hovering, for its first tap
@@ -223,11 +226,7 @@ void FrameLoop::frame() {
   if (sound_) sound_->mixer().start();
   window_->draw(game_->engine().world(), game_->simulation());
   ++frames_;
-#ifdef __EMSCRIPTEN__
-  eng::clear_quit_request();  // a page cannot close itself; the exit buttons only log
-#else
   if (eng::quit_requested()) running_ = false;
-#endif
 }
 
 void FrameLoop::shut_down() {

@@ -35,6 +35,7 @@ void exitthegame::no() {
 
 void cıkısbutton::start() {
   exitthegame->set_active(false);
+  if (!eng::can_quit()) tuş->set_active(false);
 }
 
 void cıkısbutton::cıkıs() {

@@ -15,12 +15,14 @@ class exitthegame : public eng::Behaviour<exitthegame> {
   void no();
 };
 
+// Where the game cannot quit (a page cannot close its tab) the exit button is not shown.
 class cıkısbutton : public eng::Behaviour<cıkısbutton> {
  public:
   eng::Ref<eng::Object> exitthegame;  // the confirmation panel
+  eng::Ref<eng::Object> tuş;          // the exit button
 
   static void describe(eng::Fields<cıkısbutton>& f) {
-    f("exitthegame", &cıkısbutton::exitthegame);
+    f("exitthegame", &cıkısbutton::exitthegame)("tuş", &cıkısbutton::tuş);
     f.operation("cıkıs", &cıkısbutton::cıkıs);
   }
   void start() override;

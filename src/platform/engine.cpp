@@ -86,6 +86,7 @@ Engine::Engine(EngineOptions options, std::unique_ptr<AdService> ads)
   KeyCatalog::get().seal();
   current = this;
   try {
+    store_ = std::make_unique<Store>(options_.store, options_.wait_for_store);
     start_run();
   } catch (...) {
     current = nullptr;
@@ -99,8 +100,7 @@ Engine::~Engine() {
   current = nullptr;
 }
 
-// A program start: a fresh run, the shared statics and the app's wiring at their start, the
-// store opened.
+// A program start: a fresh run, the shared statics and the app's wiring at their start.
 void Engine::start_run() {
   run_.emplace(options_.seed);
   reset_statics();
@@ -108,7 +108,6 @@ void Engine::start_run() {
   ads_->reset();
   set_volume(1.0f);
   set_sound_paused(false);
-  store_ = std::make_unique<Store>(options_.store, options_.wait_for_store);
   follow_language();
 }
 
@@ -300,7 +299,7 @@ void Engine::load_now(const std::string& scene) {
 void Engine::restart(bool crash) {
   if (crash) store_->crash();
   end_run();
-  store_.reset();  // a normal quit commits everything here
+  store_->restart();  // a normal quit commits everything here
   start_run();
 }
 
@@ -319,6 +318,7 @@ void Engine::follow_language() {
 
 Object& spawn(const Prefab& prototype, const Object& at) {
   Object& copy = engine().world().spawn(*prototype, at.position(), at.rotation());
+  if (Canvas* canvas = copy.find<Canvas>()) canvas->over.reset(at.handle());
   events().add(EventKind::Spawn, {}, copy.name(), copy.serial(), copy.copy_of());
   return copy;
 }

@@ -114,6 +114,9 @@ class Engine {
   void set_quit_requested(bool requested) { run_->quit_requested = requested; }
   bool links_open() const { return links_open_; }
   void set_links_open(bool open) { links_open_ = open; }
+  // A page cannot close its own tab: there the game cannot quit.
+  bool can_quit() const { return can_quit_; }
+  void set_can_quit(bool can) { can_quit_ = can; }
 
  private:
   void start_pass();
@@ -162,6 +165,7 @@ class Engine {
   Events events_;           // the record outlives a restart: the driver reads it afterwards
   Input input_;             // the window's hit test outlives a restart, its presses do not
   bool links_open_ = false;
+  bool can_quit_ = true;
   bool first_tap_ = false;
   bool in_frame_ = false;
 };
@@ -170,7 +174,8 @@ class Engine {
 Engine& engine();
 
 // ---- what game code uses
-Object& spawn(const Prefab& prototype, const Object& at);    // at its position and rotation
+// At `at`'s position and rotation; a copy with a canvas is drawn over `at` (Canvas::over).
+Object& spawn(const Prefab& prototype, const Object& at);
 Object& spawn(const Prefab& prototype, glm::vec3 position);  // with no rotation
 // Destroys now (end of frame) or after `delay` seconds of scaled time. Destroying what is
 // destroyed does nothing; an unset reference is a broken step.

@@ -125,7 +125,7 @@ void shop_item<row>::satınal(int button) {
   if (!row.buy_log.empty()) eng::log(std::string(row.buy_log));
   if (balance < fiyat) return show_notice();
   // The effect comes first: if it cannot appear, nothing has been taken yet.
-  eng::spawn(efekt, resim->position());
+  eng::spawn(efekt, *resim);
   balance -= fiyat;
   eng::store().set(balance_key(row), balance);
   purchase_flag(row) = 1;

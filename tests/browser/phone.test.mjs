@@ -306,8 +306,8 @@ test('the game on a phone', async (t) => {
       await until(page, 'the pause', (x) => x.timeScale === 0);
     });
 
-    await t.test('the settings: the music switch is kept, links open a tab, exit only logs', async () => {
-      await page.goto(server.url + '?log=debug');  // the exit's debug line shows it went through
+    await t.test('the settings: the music switch is kept, links open a tab; no exit button', async () => {
+      await page.goto(server.url);
       let s = await menu(page);
       const muted = s.store.muted || 0;
       await tap(page, s, 'setingspanel.settingsac');
@@ -324,14 +324,12 @@ test('the game on a phone', async (t) => {
       assert.ok(elsewhere.some((url) => url.startsWith('https://')), `the link opens in a new tab: ${elsewhere}`);
       await tab.close();
 
-      const lines = [];
-      page.on('console', (m) => lines.push(m.text()));
+      // A tab cannot close itself: the menu offers no exit, and its bar ends with the settings.
       await tap(page, await state(page), 'setingspanel.settingskapa');
-      await tap(page, await until(page, 'the menu again', (x) => x.buttons.some((b) => b.operation === 'cıkısbutton.cıkıs')), 'cıkısbutton.cıkıs');
-      await tap(page, await until(page, 'the exit question', (x) => x.buttons.some((b) => b.operation === 'exitthegame.yes')), 'exitthegame.yes');
-      const frames = (await until(page, 'the exit line', () => lines.some((l) => l.includes('cıktı')))).frames;
-      await page.waitForTimeout(300);
-      assert.ok((await state(page)).frames > frames, 'the page goes on after an exit');
+      s = await until(page, 'the menu again', (x) => x.buttons.some((b) => b.operation === 'play.playy'));
+      assert.ok(!s.buttons.some((b) => b.operation === 'cıkısbutton.cıkıs'), 'no exit button on the page');
+      const settings = button(s, 'setingspanel.settingsac');
+      assert.equal(Math.max(...s.buttons.map((b) => b.x + b.w / 2)), settings.x + settings.w / 2, 'the settings button ends the bar');
     });
 
     await t.test('the phone\'s language until the player picks one, kept through a reload', async () => {
@@ -367,12 +365,13 @@ test('the game on a phone', async (t) => {
       assert.equal(s.store.para, 50000, 'the seeded balance is read');
       await tap(page, s, 'anamenukontrlo.characterpanelac');
       s = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
-      const exit = button(s, 'cıkısbutton.cıkıs');  // drawn over the shop, but the shop takes it
-      await page.touchscreen.tap(exit.pageX, exit.pageY);
+      const settings = button(s, 'setingspanel.settingsac');  // drawn over the shop, but the shop takes it
+      await page.touchscreen.tap(settings.pageX, settings.pageY);
       await page.waitForTimeout(300);
-      assert.ok(!(await state(page)).buttons.some((b) => b.operation === 'exitthegame.yes'), 'no exit question over the shop');
+      assert.ok(!(await state(page)).buttons.some((b) => b.operation === 'müzikbutton.pausemusic'), 'no settings over the shop');
       await tap(page, s, 'deneme.satınal');
       await until(page, 'the purchase', (x) => x.store.para < 50000);
+      await page.screenshot({ path: path.join(shots, 'purchase.png') });
       await page.waitForTimeout(300);  // more than the 0.1 s a write may wait
       const bought = (await state(page)).store;
       await page.reload();

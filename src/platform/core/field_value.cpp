@@ -1,5 +1,6 @@
 #include "platform/core/field_value.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -108,6 +109,38 @@ std::string word_error(FieldKind kind, std::span<const std::string_view> words,
   }
 }
 
+namespace {
+
+std::string number_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+}  // namespace
+
+std::string number_error(double value, NumberRange range) {
+  if (value >= range.least && value <= range.most) return {};
+  if (!std::isfinite(value)) return number_text(value) + " is not a finite number";
+  if (std::fabs(value) > std::numeric_limits<float>::max())
+    return number_text(value) + " is beyond what a float holds";
+  return number_text(value) + " is not from " + number_text(range.least) + " to " +
+         number_text(range.most);
+}
+
+std::string value_error(const FieldInfo& field, const FieldValue& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    if (std::string wrong = word_error(field.kind, field.words, *text); !wrong.empty())
+      return wrong;
+    return field.check ? field.check(*text) : std::string();
+  }
+  if (field.kind != FieldKind::Float) return {};
+  if (const auto* d = std::get_if<double>(&value)) return number_error(*d, field.range);
+  if (const auto* i = std::get_if<long long>(&value))
+    return number_error(static_cast<double>(*i), field.range);
+  return {};
+}
+
 Slot slot_of(Component& component, const FieldInfo& field) {
   return {field.address(component), field.kind, field.find_on, field.target, field.words};
 }
@@ -149,8 +182,7 @@ std::string assign_reference(const Slot& slot, Object* target) {
 }  // namespace
 
 std::string assign(Component& component, const FieldInfo& field, const FieldValue& value) {
-  if (const auto* text = std::get_if<std::string>(&value); text && field.check)
-    if (std::string wrong = field.check(*text); !wrong.empty()) return wrong;
+  if (std::string wrong = value_error(field, value); !wrong.empty()) return wrong;
   return assign(slot_of(component, field), value);
 }
 

@@ -37,9 +37,18 @@ std::string assign(Component& component, const FieldInfo& field, const FieldValu
 const char* kind_name(FieldKind kind);
 
 // What is wrong with `text` as the value of a choice or colour field of `kind`; empty when it
-// fits. The scene loader asks it of every such value as it reads the file.
+// fits.
 std::string word_error(FieldKind kind, std::span<const std::string_view> words,
                        std::string_view text);
+
+// What is wrong with `value` as a number of `range`: NaN, the infinities and what a float cannot
+// hold never are; empty when it fits.
+std::string number_error(double value, NumberRange range = {});
+
+// What is wrong with `value` for `field` (its words, its numbers' bounds, its own check); empty
+// when it fits. The scene loader asks it of every value it reads, the driver's `set` of every
+// value it sets: one check for both.
+std::string value_error(const FieldInfo& field, const FieldValue& value);
 
 // `text` in double quotes, for messages.
 std::string quoted(std::string_view text);

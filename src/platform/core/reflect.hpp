@@ -3,6 +3,7 @@
 // loader sets fields from that table, the driver reads and writes them, the dump prints them.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -89,6 +90,12 @@ enum class FieldKind {
 
 struct ClassInfo;
 
+// The numbers a number field takes: every finite float, unless the field states narrower bounds.
+struct NumberRange {
+  double least = -std::numeric_limits<float>::max();
+  double most = std::numeric_limits<float>::max();
+};
+
 struct FieldInfo {
   std::string name;
   FieldKind kind;
@@ -97,6 +104,7 @@ struct FieldInfo {
   const ClassInfo* const* target = nullptr;          // component references: the class they expect
   std::span<const std::string_view> words;           // choices: the words, in the enum's order
   std::string (*check)(std::string_view) = nullptr;  // strings: what is wrong with a value
+  NumberRange range;                                 // numbers: the values it takes
   std::string target_name() const;
 };
 
@@ -156,6 +164,13 @@ class Fields {
                      std::string (*check)(std::string_view)) {
     (*this)(std::move(name), member);
     info_.fields.back().check = check;
+    return *this;
+  }
+
+  // A number field that takes only the values of `range`.
+  Fields& operator()(std::string name, float T::*member, NumberRange range) {
+    (*this)(std::move(name), member);
+    info_.fields.back().range = range;
     return *this;
   }
 

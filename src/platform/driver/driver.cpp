@@ -82,9 +82,9 @@ bool parse_number(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
-// Float fields hold floats: 1e300 would turn into infinity.
+// Float fields hold floats: 1e300 would turn into infinity. The scene files' own check.
 bool fits_float(double value) {
-  return std::fabs(value) <= std::numeric_limits<float>::max();
+  return number_error(value).empty();
 }
 
 class Driver {
@@ -172,6 +172,10 @@ class Driver {
     if (!object) throw LineError("no active object named " + excerpt(w[1]));
     Button* button = object->find<Button>();
     if (!button) throw LineError("object " + excerpt(w[1]) + " has no button");
+    // As in the window, where presses are the advertisement's while it holds the game.
+    if (engine_.held_by(Hold::advertisement))
+      throw LineError("the button of " + excerpt(w[1]) +
+                      " is covered by the advertisement on screen");
     // A finger at the middle of the button as a screenshot draws it.
     const UiHit hit = press_on(engine_.world(), *button, kReferenceCanvas);
     if (!hit.taker) throw LineError("the button of " + excerpt(w[1]) + " is not on screen");

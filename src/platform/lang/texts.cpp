@@ -139,6 +139,12 @@ class TableReader {
 };
 
 std::string read_file(const std::filesystem::path& file) {
+  // A folder opens as an empty file would, and a pipe would never end.
+  if (std::error_code error;
+      std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error))
+    throw TextError(file.string() + ":1: " +
+                    (std::filesystem::is_directory(file, error) ? "is a folder, not a file"
+                                                                : "is not a regular file"));
   std::ifstream in(file, std::ios::binary);
   if (!in) throw TextError(file.string() + ":1: cannot read the text table");
   std::ostringstream text;

@@ -20,12 +20,18 @@
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
+#include "platform/render/raster_limit.hpp"
+
 namespace eng {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kLargestBake = 512;  // larger text is drawn scaled up
+constexpr int kLargestLabel = 16384;
+constexpr float kFarthest = 1 << 24;  // pixels from its box a glyph may be placed at
+// A label's memory while it is made: its canvas of premultiplied floats, then its pixels.
+constexpr double kLabelBytesPerPixel = 4 * sizeof(float) + 4;
 constexpr std::uint64_t kUnusedFrames = 600;
 constexpr std::uint64_t kLabelUnusedFrames = 30;
 constexpr std::uint64_t kLabelSweepEvery = 10;
@@ -227,6 +233,8 @@ class Atlas {
 struct Label {
   SDL_Texture* texture = nullptr;  // the label lies in its top left corner
   int left = 0, top = 0, width = 0, height = 0;
+  // Baked smaller than asked, to keep within the raster limit: drawn this much larger.
+  float enlarge = 1.0f;
   std::uint64_t used = 0;
 };
 
@@ -244,21 +252,24 @@ class Spares {
     for (std::size_t i = 0; i < spare_.size(); ++i) {
       int tw = 0, th = 0;
       SDL_QueryTexture(spare_[i], nullptr, nullptr, &tw, &th);
-      if (tw >= w && th >= h && tw * th <= 2 * w * h + 4096) {
+      if (tw >= w && th >= h &&
+          static_cast<std::int64_t>(tw) * th <= 2 * static_cast<std::int64_t>(w) * h + 4096) {
         SDL_Texture* found = spare_[i];
         spare_.erase(spare_.begin() + static_cast<std::ptrdiff_t>(i));
         return found;
       }
     }
-    const auto rounded = [](int v) { return (v + 1 + 15) / 16 * 16; };  // room for a clear edge
     SDL_Texture* made = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_STATIC, rounded(w), rounded(h));
+                                          SDL_TEXTUREACCESS_STATIC, side(w), side(h));
     if (made) {
       SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
     }
     return made;
   }
+  // The side of the texture made for a label `v` pixels long: room for a clear edge, rounded up
+  // so that it serves the next labels of about its size.
+  static int side(int v) { return (v + 1 + 15) / 16 * 16; }
   void give(SDL_Texture* texture) {
     if (!texture) return;
     spare_.push_back(texture);
@@ -278,6 +289,11 @@ struct Canvas {
   int left = 0, top = 0, width = 0, height = 0;
   std::vector<float> rgba;
 
+  std::size_t pixel(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+           static_cast<std::size_t>(x);
+  }
+
   // `times` drawings of the same colour, one over the other, as one: over with one colour
   // commutes, so alphas a and b make 1 - (1 - a)(1 - b) in whatever order they come.
   void over(const Glyph& g, const std::vector<unsigned char>& coverage, int x, int y,
@@ -291,8 +307,8 @@ struct Canvas {
     }
     const float r = color.r / 255.0f, gr = color.g / 255.0f, b = color.b / 255.0f;
     for (int row = 0; row < g.height; ++row) {
-      float* to = &rgba[static_cast<std::size_t>(((y - top + row) * width + (x - left)) * 4)];
-      const unsigned char* from = &coverage[static_cast<std::size_t>(row * g.width)];
+      float* to = &rgba[pixel(x - left, y - top + row) * 4];
+      const unsigned char* from = &coverage[static_cast<std::size_t>(row) * g.width];
       for (int col = 0; col < g.width; ++col, to += 4) {
         // Clear coverage leaves the pixel as it was: no test, so that the loop vectorises.
         const float a = alpha[from[col]];
@@ -308,17 +324,17 @@ struct Canvas {
   // Straight alpha, as the renderer blends, with a clear row and column after it: a scaled
   // label must not pick up the edge of one that had its texture before.
   std::vector<std::uint32_t> argb_with_clear_edge() const {
-    const int w = width + 1;
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(w * (height + 1)), 0);
+    const std::size_t w = static_cast<std::size_t>(width) + 1;
+    std::vector<std::uint32_t> out(w * (static_cast<std::size_t>(height) + 1), 0);
     const auto channel = [](float v) {  // rounded half up, as lround does for these
       return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
-        const float* p = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+        const float* p = &rgba[pixel(x, y) * 4];
         if (p[3] <= 0.0f) continue;
         const float straight = 1.0f / p[3];
-        out[static_cast<std::size_t>(y * w + x)] =
+        out[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] =
             channel(p[3]) << 24 | channel(p[0] * straight) << 16 | channel(p[1] * straight) << 8 |
             channel(p[2] * straight);
       }
@@ -329,7 +345,9 @@ struct Canvas {
 }  // namespace
 
 struct TextPainter::Impl {
+  explicit Impl(SDL_Renderer* to) : target(to), limit(to, kLargestLabel) {}
   SDL_Renderer* target;
+  RasterLimit limit;
   Face regular;
   Face bold;
   std::vector<std::unique_ptr<Atlas>> atlases;
@@ -339,18 +357,22 @@ struct TextPainter::Impl {
   std::uint64_t frame = 0;
 
   Atlas* atlas(const TextStyle& style) {
-    Face& face = style.bold ? bold : regular;
+    const Face& face = style.bold ? bold : regular;
     if (!face.ok || !(style.pixel_size >= 1.0f)) return nullptr;
     // Whole pixel sizes, so glyphs land on the output one to one.
-    const int size = std::min(kLargestBake, static_cast<int>(std::lround(style.pixel_size)));
+    const float size = std::min(static_cast<float>(kLargestBake), std::round(style.pixel_size));
+    return &atlas(style.bold, static_cast<int>(size));
+  }
+
+  Atlas& atlas(bool is_bold, int size) {
     for (auto& a : atlases)
-      if (a->is(style.bold, size)) {
+      if (a->is(is_bold, size)) {
         a->used = frame;
-        return a.get();
+        return *a;
       }
-    atlases.push_back(std::make_unique<Atlas>(face, style.bold, size));
+    atlases.push_back(std::make_unique<Atlas>(is_bold ? bold : regular, is_bold, size));
     atlases.back()->used = frame;
-    return atlases.back().get();
+    return *atlases.back();
   }
 
   // Calls `at(glyph, pen)` along a run of text, kerned; returns its width.
@@ -452,9 +474,17 @@ struct TextPainter::Impl {
     return out;
   }
 
-  // Lays the text out as it is drawn: the shadow's and the halo's glyphs, then the sharp ones.
-  void build(Label& label, Atlas& atlas, std::string_view text, const TextStyle& style,
-             float width) {
+  struct Placed {
+    const Glyph* glyph;
+    int x, y;
+    const Layer* layer;
+  };
+
+  // Lays the text out as it is drawn, each of `drawings` in turn (the shadow's and the halo's
+  // glyphs, then the sharp ones), onto a canvas as large as they cover, not yet painted; false
+  // when nothing shows, or what shows lies too far out to place.
+  bool lay_out(Atlas& atlas, std::string_view text, const TextStyle& style, float width,
+               const std::vector<Layer>& drawings, std::vector<Placed>& placed, Canvas& canvas) {
     wrap(atlas, text, width);
     const Face& face = atlas.face();
     const float em_px = static_cast<float>(atlas.size());
@@ -462,15 +492,8 @@ struct TextPainter::Impl {
     const float first_baseline =
         -line_height * static_cast<float>(lines.size()) * 0.5f + face.ascent * em_px;
     const float half_width = width * 0.5f;
-    struct Placed {
-      const Glyph* glyph;
-      int x, y;
-      const Layer* layer;
-    };
-    std::vector<Placed> placed;
-    Canvas canvas;
     int right = 0, bottom = 0;
-    const std::vector<Layer> drawings = layers(style);
+    bool too_far = false;
     for (const Layer& layer : drawings) {
       float baseline = first_baseline + layer.drop * em_px;
       for (const TextLine& line : lines) {
@@ -478,9 +501,12 @@ struct TextPainter::Impl {
                             : style.align == TextAlign::Right ? half_width - line.width
                                                               : -line.width * 0.5f;
         walk(atlas, text, line.begin, line.end, [&](const Glyph& g, float pen) {
-          if (g.width <= 0) return;
-          const Placed p{&g, static_cast<int>(std::lround(start + pen + g.left)),
-                         static_cast<int>(std::lround(baseline + g.top)), &layer};
+          const float x = start + pen + g.left, y = baseline + g.top;
+          if (g.width <= 0 || too_far) return;
+          too_far = !(std::fabs(x) < kFarthest && std::fabs(y) < kFarthest);
+          if (too_far) return;
+          const Placed p{&g, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+                         &layer};
           if (placed.empty()) {
             canvas.left = p.x;
             canvas.top = p.y;
@@ -494,10 +520,21 @@ struct TextPainter::Impl {
         baseline += line_height;
       }
     }
-    if (placed.empty()) return;
     canvas.width = right - canvas.left;
     canvas.height = bottom - canvas.top;
-    canvas.rgba.assign(static_cast<std::size_t>(canvas.width * canvas.height * 4), 0.0f);
+    return !placed.empty() && !too_far;
+  }
+
+  void build(Label& label, Atlas& atlas, std::string_view text, const TextStyle& style,
+             float width) {
+    const std::vector<Layer> drawings = layers(style);
+    std::vector<Placed> placed;
+    Canvas canvas;
+    if (!lay_out(atlas, text, style, width, drawings, placed, canvas)) return;
+    const double share =
+        limit.share({Spares::side(canvas.width), Spares::side(canvas.height)}, kLabelBytesPerPixel);
+    if (share < 1.0) return build_smaller(label, atlas, text, style, width, share);
+    canvas.rgba.assign(canvas.pixel(0, canvas.height) * 4, 0.0f);
     for (const Placed& p : placed)
       canvas.over(*p.glyph, p.layer->soft ? p.glyph->soft : p.glyph->sharp, p.x, p.y,
                   p.layer->color, p.layer->opacity, p.layer->times);
@@ -514,11 +551,23 @@ struct TextPainter::Impl {
     label.width = canvas.width;
     label.height = canvas.height;
   }
+
+  // Baked at `share` of the size, and drawn larger by as much.
+  void build_smaller(Label& label, const Atlas& atlas, std::string_view text,
+                     const TextStyle& style, float width, double share) {
+    const int size = static_cast<int>(std::floor(atlas.size() * share));
+    if (size < 1) {
+      std::cerr << "suzul: a text of " << text.size() << " bytes is too large to draw\n";
+      return;
+    }
+    const float enlarge = static_cast<float>(atlas.size()) / static_cast<float>(size);
+    build(label, this->atlas(atlas.bold(), size), text, style, width / enlarge);
+    label.enlarge *= enlarge;
+  }
 };
 
 TextPainter::TextPainter(SDL_Renderer* target, const std::filesystem::path& fonts)
-    : impl_(std::make_unique<Impl>()) {
-  impl_->target = target;
+    : impl_(std::make_unique<Impl>(target)) {
   impl_->regular.load(fonts / "DejaVuSans.ttf");
   impl_->bold.load(fonts / "DejaVuSans-Bold.ttf");
 }
@@ -562,9 +611,9 @@ void TextPainter::draw(std::string_view text, const TextStyle& style, glm::vec2 
   Atlas* atlas = impl_->atlas(style);
   if (!atlas || text.empty()) return;
   const float fit = fit_of(style);
-  const float k = fit * zoom;
   const Label* label = impl_->label(*atlas, text, style, size.x / fit);
   if (!label->texture) return;
+  const float k = fit * label->enlarge * zoom;
   SDL_FRect to{center.x + static_cast<float>(label->left) * k,
                center.y + static_cast<float>(label->top) * k, static_cast<float>(label->width) * k,
                static_cast<float>(label->height) * k};
@@ -574,7 +623,7 @@ void TextPainter::draw(std::string_view text, const TextStyle& style, glm::vec2 
   }
   SDL_SetTextureAlphaMod(label->texture, style.color.a);
   const SDL_Rect from{0, 0, label->width, label->height};
-  SDL_RenderCopyF(impl_->target, label->texture, &from, &to);
+  copy_shown(impl_->target, label->texture, from, to);
 }
 
 void TextPainter::end_frame() {

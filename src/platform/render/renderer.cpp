@@ -276,7 +276,7 @@ SDL_FRect Renderer::placed(glm::vec2 pixels, glm::vec2 center, float zoom) {
 
 void Renderer::copy(const Picture& picture, SDL_Color color, const SDL_FRect& to) {
   modulate(picture.texture, color);
-  SDL_RenderCopyF(target_, picture.texture, &picture.from, &to);
+  copy_shown(target_, picture.texture, picture.from, to);
 }
 
 void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 output) {

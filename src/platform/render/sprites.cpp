@@ -24,6 +24,8 @@ constexpr int kBorder =
     1;  // clear pixels around a raster on a shared page: no bleeding when scaled
 constexpr std::uint64_t kUnusedFrames = 600;
 constexpr std::uint64_t kSweepEvery = 60;
+// A raster's memory while it is made: its surface, then its copy on a page.
+constexpr double kBytesPerPixel = 8;
 constexpr float kDraft = 0.125f;  // a stand-in's size: a sixty-fourth of the pixels
 constexpr int kFewestRows = 8;    // a band is at least this tall, so that every call gets on
 
@@ -152,7 +154,10 @@ struct SpriteCache::Page {
 };
 
 SpriteCache::SpriteCache(SDL_Renderer* target, std::filesystem::path folder)
-    : target_(target), folder_(std::move(folder)), format_(SDL_PIXELFORMAT_ARGB8888) {
+    : target_(target),
+      folder_(std::move(folder)),
+      format_(SDL_PIXELFORMAT_ARGB8888),
+      limit_(target, kLargest) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(target_, &info) == 0 && info.num_texture_formats > 0)
     for (Uint32 i = 0; i < info.num_texture_formats; ++i)
@@ -164,6 +169,14 @@ SpriteCache::SpriteCache(SDL_Renderer* target, std::filesystem::path folder)
 }
 
 SpriteCache::~SpriteCache() = default;
+
+glm::ivec2 SpriteCache::made_size(glm::vec2 pixels) const {
+  const glm::ivec2 drawn = raster_size(pixels);
+  const double share = limit_.share(glm::dvec2(drawn), kBytesPerPixel);
+  if (share >= 1.0) return drawn;
+  const auto part = [&](int side) { return std::max(1, static_cast<int>(side * share)); };
+  return {part(drawn.x), part(drawn.y)};
+}
 
 SpriteCache::Entry* SpriteCache::entry(const std::string& name) {
   if (name.empty()) return nullptr;
@@ -191,7 +204,7 @@ Picture SpriteCache::picture(Raster& raster) {
 Picture SpriteCache::get(const std::string& name, glm::vec2 pixels) {
   Entry* e = entry(name);
   if (!e) return {};
-  const glm::ivec2 size = raster_size(pixels);
+  const glm::ivec2 size = made_size(pixels);
   Raster* raster = exact(*e, size);
   if (!raster) raster = rasterise(name, *e, size);
   return raster ? picture(*raster) : Picture{};
@@ -199,14 +212,14 @@ Picture SpriteCache::get(const std::string& name, glm::vec2 pixels) {
 
 Picture SpriteCache::find(const std::string& name, glm::vec2 pixels) {
   Entry* e = entry(name);
-  Raster* raster = e ? exact(*e, raster_size(pixels)) : nullptr;
+  Raster* raster = e ? exact(*e, made_size(pixels)) : nullptr;
   return raster ? picture(*raster) : Picture{};
 }
 
 Picture SpriteCache::stand_in(const std::string& name, glm::vec2 pixels, bool draft) {
   Entry* e = entry(name);
   if (!e) return {};
-  const glm::ivec2 wanted = raster_size(pixels);
+  const glm::ivec2 wanted = made_size(pixels);
   Raster* closest = nullptr;
   for (Raster& r : e->rasters)
     if (!closest || std::abs(r.size.x - wanted.x) < std::abs(closest->size.x - wanted.x))
@@ -222,7 +235,7 @@ Picture SpriteCache::stand_in(const std::string& name, glm::vec2 pixels, bool dr
 }
 
 bool SpriteCache::make_draft(const std::string& name, glm::vec2 pixels, double seconds) {
-  return drafted(name) || make(name, glm::vec2(raster_size(pixels)) * kDraft, seconds);
+  return drafted(name) || make(name, glm::vec2(made_size(pixels)) * kDraft, seconds);
 }
 
 bool SpriteCache::drafted(const std::string& name) {
@@ -363,7 +376,7 @@ bool SpriteCache::bandable(const Entry& entry) {
 
 double SpriteCache::cost(const std::string& name, glm::vec2 pixels) {
   const Entry* e = entry(name);
-  const glm::ivec2 size = raster_size(pixels);
+  const glm::ivec2 size = made_size(pixels);
   if (!e) return 0.0;
   const double painted = bandable(*e) ? covered(*e, size, 0, size.y) : size.x * size.y;
   return e->fixed_seconds + rate(*e) * painted;
@@ -371,7 +384,7 @@ double SpriteCache::cost(const std::string& name, glm::vec2 pixels) {
 
 bool SpriteCache::make(const std::string& name, glm::vec2 pixels, double seconds) {
   Entry* e = entry(name);
-  const glm::ivec2 size = raster_size(pixels);
+  const glm::ivec2 size = made_size(pixels);
   if (!e || exact(*e, size)) return true;
   if (!bandable(*e)) {
     rasterise(name, *e, size);

@@ -14,6 +14,8 @@
 #include <SDL2/SDL_rect.h>
 #include <glm/vec2.hpp>
 
+#include "platform/render/raster_limit.hpp"
+
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -103,6 +105,9 @@ class SpriteCache {
     SurfacePtr surface;
     int next_row;
   };
+  // The size of the raster made for a picture drawn `pixels` large: its own, or a share of it
+  // within the limit, stretched when drawn.
+  glm::ivec2 made_size(glm::vec2 pixels) const;
   static bool bandable(const Entry& entry);
   void drop_stale_making();
   bool draw_band(Entry& entry, SDL_Surface& into, int first, int rows);
@@ -124,6 +129,7 @@ class SpriteCache {
   SDL_Renderer* target_;
   std::filesystem::path folder_;
   std::uint32_t format_;
+  RasterLimit limit_;
   std::unordered_map<std::string, Entry> entries_;
   std::vector<std::unique_ptr<Page>> pages_;
   Page* open_ = nullptr;  // the page new small rasters go to
@@ -134,6 +140,7 @@ class SpriteCache {
 };
 
 // Whole output pixels for a picture drawn `pixels` large: at least one, at most the largest.
+// Its raster may be smaller (SpriteCache::made_size).
 glm::ivec2 raster_size(glm::vec2 pixels);
 
 }  // namespace eng

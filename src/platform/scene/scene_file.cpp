@@ -26,6 +26,18 @@ glm::quat euler_degrees(glm::vec3 angles) {
 
 namespace {
 
+FieldValue to_field_value(const SceneDesc::Value& value, const std::vector<Object*>& built) {
+  return std::visit(
+      [&](const auto& v) -> FieldValue {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, SceneDesc::Reference>)
+          return ObjectName{v.object < 0 ? nullptr : built[static_cast<std::size_t>(v.object)]};
+        else
+          return v;
+      },
+      value);
+}
+
 // Reads one file; every problem leaves through fail() with the file and line.
 class Parser {
  public:
@@ -99,7 +111,7 @@ class Parser {
       else if (key == "active")
         object.active = bool_of(node, "active");
       else if (key == "position")
-        object.position = vector_of(node, "position", true);
+        object.position = vector_of(node, "\"position\"", true);
       else if (key == "rotation")
         object.rotation = rotation_of(node);
       else if (const toml::table* sub = node.as_table())
@@ -139,63 +151,51 @@ class Parser {
 
   void read_field(std::size_t object, std::size_t component, const FieldInfo& field,
                   const toml::node& node) {
-    auto& fields = desc_.objects[object].components[component].fields;
     const int line = line_of(node);
-    const std::string what = "field \"" + field.name + "\" ";
-    auto wrong = [&] {
-      fail(line, what + "expects " +
+    SceneDesc::Value value = value_of(field, node);
+    if (const auto* text = std::get_if<std::string>(&value)) check_text_key(field, *text, line);
+    // No reference is resolved yet, so none is looked up in the objects built.
+    if (std::string bad = value_error(field, to_field_value(value, {})); !bad.empty())
+      fail(line, "field \"" + field.name + "\": " + bad);
+    auto& fields = desc_.objects[object].components[component].fields;
+    fields.push_back({&field, std::move(value)});
+    if (std::holds_alternative<SceneDesc::Reference>(fields.back().value))
+      if (std::string target = *node.value<std::string>(); !target.empty())
+        refs_.push_back({object, component, fields.size() - 1, std::move(target), line});
+  }
+
+  // The value of a field as the file gives it, of the field's kind.
+  SceneDesc::Value value_of(const FieldInfo& field, const toml::node& node) {
+    const int line = line_of(node);
+    const auto wrong = [&] {
+      fail(line, "field \"" + field.name + "\" expects " +
                      (field.kind == FieldKind::Choice ? word_list(field.words)
                                                       : std::string(kind_name(field.kind))));
     };
     switch (field.kind) {
       case FieldKind::Bool:
         if (!node.is_boolean()) wrong();
-        fields.push_back({&field, *node.value<bool>()});
-        break;
+        return *node.value<bool>();
       case FieldKind::Int: {
         if (!node.is_integer()) wrong();
         const long long v = *node.value<long long>();
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-          fail(line, what + "is out of range");
-        fields.push_back({&field, v});
-        break;
+          fail(line, "field \"" + field.name + "\" is out of range");
+        return v;
       }
       case FieldKind::Float:
         if (!node.is_number()) wrong();
-        fields.push_back({&field, *node.value<double>()});
-        break;
-      case FieldKind::String:
-      case FieldKind::Sprite:
-        if (!node.is_string()) wrong();
-        fields.push_back({&field, *node.value<std::string>()});
-        check_text_key(field, *node.value<std::string>(), line);
-        if (field.check)
-          if (std::string bad = field.check(*node.value<std::string>()); !bad.empty())
-            fail(line, "field \"" + field.name + "\": " + bad);
-        break;
+        return *node.value<double>();
       case FieldKind::Vec2:
-        fields.push_back({&field, glm::vec2(vector_of(node, field.name, false))});
-        break;
-      case FieldKind::Choice:
-      case FieldKind::Color:
-      case FieldKind::ColorOrNone: {
-        if (!node.is_string()) wrong();
-        std::string text = *node.value<std::string>();
-        if (std::string bad = word_error(field.kind, field.words, text); !bad.empty())
-          fail(line, "field \"" + field.name + "\": " + bad);
-        fields.push_back({&field, std::move(text)});
-        break;
-      }
+        return glm::vec2(vector_of(node, "field \"" + field.name + "\"", false));
       case FieldKind::ObjectRef:
       case FieldKind::ComponentRef:
-      case FieldKind::Prefab: {
+      case FieldKind::Prefab:
         if (!node.is_string()) wrong();
-        std::string target = *node.value<std::string>();
-        fields.push_back({&field, SceneDesc::Reference{}});
-        if (!target.empty())
-          refs_.push_back({object, component, fields.size() - 1, std::move(target), line});
-        break;
-      }
+        return SceneDesc::Reference{};  // resolved once every object is read
+      default:
+        if (!node.is_string()) wrong();
+        return *node.value<std::string>();
     }
   }
 
@@ -214,22 +214,28 @@ class Parser {
     if (!node.is_boolean()) fail(line_of(node), "\"" + key + "\" expects true or false");
     return *node.value<bool>();
   }
-  glm::vec3 vector_of(const toml::node& node, const std::string& key, bool allow_z) const {
+  // `what` names the value in messages: "position", field "size".
+  glm::vec3 vector_of(const toml::node& node, const std::string& what, bool allow_z) const {
     const toml::array* a = node.as_array();
     const std::size_t most = allow_z ? 3 : 2;
     if (!a || a->size() < 2 || a->size() > most)
-      fail(line_of(node), "\"" + key + "\" expects [x, y]" + (allow_z ? " or [x, y, z]" : ""));
+      fail(line_of(node), what + " expects [x, y]" + (allow_z ? " or [x, y, z]" : ""));
     glm::vec3 v(0.0f);
     for (std::size_t i = 0; i < a->size(); ++i) {
-      if (!(*a)[i].is_number()) fail(line_of(node), "\"" + key + "\" expects numbers");
-      v[static_cast<int>(i)] = static_cast<float>(*(*a)[i].value<double>());
+      if (!(*a)[i].is_number()) fail(line_of(node), what + " expects numbers");
+      v[static_cast<int>(i)] = number_of((*a)[i], what);
     }
     return v;
   }
+  float number_of(const toml::node& node, const std::string& what) const {
+    const double v = *node.value<double>();
+    if (std::string bad = number_error(v); !bad.empty()) fail(line_of(node), what + ": " + bad);
+    return static_cast<float>(v);
+  }
   glm::quat rotation_of(const toml::node& node) const {
-    if (node.is_number()) return euler_degrees({0, 0, static_cast<float>(*node.value<double>())});
+    if (node.is_number()) return euler_degrees({0, 0, number_of(node, "\"rotation\"")});
     if (const toml::array* a = node.as_array(); a && a->size() == 3)
-      return euler_degrees(vector_of(node, "rotation", true));
+      return euler_degrees(vector_of(node, "\"rotation\"", true));
     fail(line_of(node), "\"rotation\" expects degrees about z, or [x, y, z] in degrees");
   }
 
@@ -285,18 +291,6 @@ class Parser {
   std::vector<PendingRef> refs_;
   std::vector<PendingParent> parents_;
 };
-
-FieldValue to_field_value(const SceneDesc::Value& value, const std::vector<Object*>& built) {
-  return std::visit(
-      [&](const auto& v) -> FieldValue {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, SceneDesc::Reference>)
-          return ObjectName{v.object < 0 ? nullptr : built[static_cast<std::size_t>(v.object)]};
-        else
-          return v;
-      },
-      value);
-}
 
 }  // namespace
 

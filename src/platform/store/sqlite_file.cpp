@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/store/catalog.hpp"
+
 namespace eng {
 
 void SqliteClose::operator()(sqlite3* db) const {
@@ -61,9 +63,18 @@ bool disk_full(sqlite3* db, int code, const std::filesystem::path& file) {
          disk.f_bavail == 0;
 }
 
-// SQLite's words, or where the disk is full when it is.
+bool folder_read_only(const std::filesystem::path& file) {
+  return access(folder_of(file).c_str(), W_OK) != 0 && errno != ENOENT;
+}
+
+// SQLite's words, or where the disk is full or the folder read-only when it is.
 std::string what_went_wrong(sqlite3* db, int code, const std::filesystem::path& file) {
   if (disk_full(db, code, file)) return "the disk holding " + folder_of(file).string() + " is full";
+  // It keeps its journal (the -wal and -shm files) beside the file, even to read it.
+  const int primary = code & 0xff;
+  if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && folder_read_only(file))
+    return "the folder " + folder_of(file).string() +
+           " is read-only, so the game cannot keep its journal there";
   return db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
 }
 
@@ -150,23 +161,33 @@ bool holds_our_table(Reader& reader) {
   throw Unusable{"is another program's SQLite database (it holds: " + listed + ")"};
 }
 
-// The row's value, or why it is no 32-bit number.
-std::variant<StoreValue, std::string> loaded_value(sqlite3_stmt* row) {
-  const int type = sqlite3_column_type(row, 1);
-  if (type == SQLITE_INTEGER) {
-    const std::int64_t number = sqlite3_column_int64(row, 1);
-    if (number >= std::numeric_limits<std::int32_t>::min() &&
-        number <= std::numeric_limits<std::int32_t>::max()) {
-      return static_cast<std::int32_t>(number);
-    }
+std::variant<StoreValue, std::string> whole_number(double number) {
+  if (std::trunc(number) != number) return "is no whole number";
+  if (number < std::numeric_limits<std::int32_t>::min() ||
+      number > std::numeric_limits<std::int32_t>::max())
     return "is beyond a 32-bit whole number";
-  }
+  return static_cast<std::int32_t>(number);
+}
+
+// The row's value, or why it is no 32-bit number. Under a key that the game keeps as a whole
+// number, a real is read as the phone page reads it: as that number when whole, else as none.
+std::variant<StoreValue, std::string> loaded_value(sqlite3_stmt* row, bool whole) {
+  const int type = sqlite3_column_type(row, 1);
+  // Every 32-bit whole number is a double, and one beyond 32 bits stays beyond as a double.
+  if (type == SQLITE_INTEGER)
+    return whole_number(static_cast<double>(sqlite3_column_int64(row, 1)));
   if (type == SQLITE_FLOAT) {
     const double number = sqlite3_column_double(row, 1);
+    if (whole) return whole_number(number);
     if (std::fabs(number) <= std::numeric_limits<float>::max()) return static_cast<float>(number);
     return std::isnan(number) ? "is not a number" : "is beyond a 32-bit float";
   }
   return type == SQLITE_NULL ? "is empty" : "is no number";
+}
+
+bool kept_whole(const std::string& key) {
+  const KeyEntry* entry = KeyCatalog::get().find(key);
+  return entry && entry->is_int;
 }
 
 StoreValues load_values(Reader& reader, std::vector<BadValue>& bad) {
@@ -174,7 +195,7 @@ StoreValues load_values(Reader& reader, std::vector<BadValue>& bad) {
   StoreValues values;
   while (reader.next_row(rows.get())) {
     std::string key = text_column(rows.get(), 0);
-    auto value = loaded_value(rows.get());
+    auto value = loaded_value(rows.get(), kept_whole(key));
     if (auto* why = std::get_if<std::string>(&value)) {
       bad.push_back(
           {key, "\"" + key + "\" = " + text_column(rows.get(), 1).substr(0, 40) + " " + *why});
@@ -260,6 +281,64 @@ bool link_aside(const std::vector<std::pair<std::filesystem::path, std::filesyst
   return true;
 }
 
+// Far from the bytes SQLite locks (512 from 1 GiB on), so that the two never meet, even where
+// the file system turns every lock into a byte-range lock (NFS does so with flock).
+constexpr off_t kOwnerByte = off_t{1} << 62;
+
+// The open file description's own lock: closing another descriptor of the file keeps it.
+bool lock_owner_byte(int fd, bool wait) {
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = kOwnerByte;
+  range.l_len = 1;
+  for (;;) {
+    if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool names(const std::filesystem::path& name, int fd, bool follow) {
+  struct stat held {
+  }, named{};
+  return fstat(fd, &held) == 0 && (follow ? stat : lstat)(name.c_str(), &named) == 0 &&
+         held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+}
+
+bool busy(int error) {
+  return error == EWOULDBLOCK || error == EAGAIN || error == EACCES;
+}
+
+// What the lock file says of who holds it.
+std::string in_use_message(const std::filesystem::path& file, int lock_fd) {
+  std::array<char, 32> pid{};
+  const ssize_t got = pread(lock_fd, pid.data(), pid.size() - 1, 0);
+  std::string owner = got > 0 ? std::string(pid.data(), static_cast<std::size_t>(got)) : "";
+  while (!owner.empty() && owner.back() == '\n') owner.pop_back();
+  return "store: " + file.string() + " is in use by another game" +
+         (owner.empty() ? "" : " (process " + owner + ")");
+}
+
+// Throws StoreInUse, closing `fd`, unless told to wait, which it then says.
+void refuse_unless_waiting(int fd, const std::string& message, bool wait) {
+  if (!wait) {
+    close(fd);
+    throw StoreInUse(message + "; close it first, or start with --wait");
+  }
+  std::fprintf(stderr, "%s; waiting for it to close\n", message.c_str());
+}
+
+// Closes `fd` (unless -1) and says why with errno's words.
+[[noreturn]] void cannot_lock(const std::filesystem::path& name, int fd) {
+  const int error = errno;
+  const bool refused = error == EACCES || error == EPERM || error == EROFS;
+  const std::string why = refused && folder_read_only(name)
+                              ? "the folder " + folder_of(name).string() + " is read-only"
+                              : std::strerror(error);
+  if (fd >= 0) close(fd);
+  throw StoreError("store: cannot lock " + name.string() + ": " + why);
+}
+
 }  // namespace
 
 FileCheck check_store_file(const std::filesystem::path& file) {
@@ -312,49 +391,93 @@ std::filesystem::path copy_aside(const std::filesystem::path& file) {
 }
 
 OwnerLock::OwnerLock(const std::filesystem::path& file, bool wait)
-    : path_(file.native() + ".lock") {
-  for (;;) {
-    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0)
-      throw StoreError("store: cannot lock " + path_.string() + ": " + std::strerror(errno));
-    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK) fail_to_lock();
-      if (!wait) throw StoreInUse(in_use_message(file) + "; close it first, or start with --wait");
-      std::fprintf(stderr, "%s; waiting for it to close\n", in_use_message(file).c_str());
-      if (flock(fd_, LOCK_EX) != 0) fail_to_lock();
-    }
-    // The last owner removes the lock file as it leaves: a lock on a removed one holds nothing.
-    struct stat held {
-    }, named{};
-    if (fstat(fd_, &held) == 0 && stat(path_.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-        held.st_dev == named.st_dev)
-      break;
-    close(fd_);
-  }
-  const std::string pid = std::to_string(getpid()) + "\n";
-  if (ftruncate(fd_, 0) != 0 || pwrite(fd_, pid.data(), pid.size(), 0) < 0) {
-    // The number is only for the message of the next one to come.
+    : file_(file), path_(file.native() + ".lock") {
+  take_lock_file(wait);
+  try {
+    take_file(wait, false);
+  } catch (...) {
+    let_go_of_lock_file();
+    throw;
   }
 }
 
 OwnerLock::~OwnerLock() {
-  unlink(path_.c_str());
-  close(fd_);
+  if (file_fd_ >= 0) close(file_fd_);
+  let_go_of_lock_file();
 }
 
-std::string OwnerLock::in_use_message(const std::filesystem::path& file) const {
-  std::array<char, 32> pid{};
-  const ssize_t got = pread(fd_, pid.data(), pid.size() - 1, 0);
-  std::string owner = got > 0 ? std::string(pid.data(), static_cast<std::size_t>(got)) : "";
-  while (!owner.empty() && owner.back() == '\n') owner.pop_back();
-  return "store: " + file.string() + " is in use by another game" +
-         (owner.empty() ? "" : " (process " + owner + ")");
+void OwnerLock::hold_file() {
+  if (file_fd_ < 0 || !names(file_, file_fd_, true)) take_file(false, true);
 }
 
-void OwnerLock::fail_to_lock() {
-  const std::string why = std::strerror(errno);
+// Every lock file is made by the one who holds it, so that nothing else is ever written into: one
+// left behind (by a killed game) or anything else under its name is held, then replaced.
+void OwnerLock::take_lock_file(bool wait) {
+  for (;;) {
+    int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const bool made = fd >= 0;
+    if (!made && errno == EEXIST)
+      fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;  // removed since
+      // A symbolic link is never followed, only taken away.
+      if (errno == ELOOP && unlink(path_.c_str()) == 0) continue;
+      cannot_lock(path_, fd);
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (!busy(errno)) cannot_lock(path_, fd);
+      refuse_unless_waiting(fd, in_use_message(file_, fd), wait);
+      if (flock(fd, LOCK_EX) != 0) cannot_lock(path_, fd);
+    }
+    // The last owner removes the lock file as it leaves: a lock on a removed one holds nothing.
+    const bool replaced = !names(path_, fd, false) || (!made && unlink(path_.c_str()) == 0);
+    if (!replaced) {
+      fd_ = fd;  // made by us, or in a folder that lets it be replaced no more: held as it is
+      break;
+    }
+    close(fd);
+  }
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (pwrite(fd_, pid.data(), pid.size(), 0) < 0) {
+    // The number is only for the message of the next one to come. A lock file we did not make
+    // is open for reading only, and keeps what it says.
+  }
+}
+
+// The file itself, by whatever name it is reached: through a symbolic or a hard link, or after its
+// lock file was removed, a second game finds it held. A file that cannot be opened for writing
+// is not held: the store refuses it.
+void OwnerLock::take_file(bool wait, bool create) {
+  for (;;) {
+    const int fd = open(file_.c_str(),
+                        O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+    if (fd < 0) return;
+    if (struct stat what{}; fstat(fd, &what) != 0 || !S_ISREG(what.st_mode)) {
+      close(fd);
+      return;
+    }
+    if (!lock_owner_byte(fd, false)) {
+      if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) {
+        close(fd);  // a file system without such locks: the lock file alone has to do
+        return;
+      }
+      if (!busy(errno)) cannot_lock(file_, fd);
+      refuse_unless_waiting(fd, "store: " + file_.string() + " is in use by another game", wait);
+      if (!lock_owner_byte(fd, true)) cannot_lock(file_, fd);
+    }
+    if (names(file_, fd, true)) {
+      if (file_fd_ >= 0) close(file_fd_);
+      file_fd_ = fd;
+      return;
+    }
+    close(fd);  // replaced while we waited
+  }
+}
+
+void OwnerLock::let_go_of_lock_file() {
+  // A lock file that someone removed, and someone else made anew, is theirs.
+  if (names(path_, fd_, false)) unlink(path_.c_str());
   close(fd_);
-  throw StoreError("store: cannot lock " + path_.string() + ": " + why);
 }
 
 SqliteFile::SqliteFile(const std::filesystem::path& file) : path_(file) {

@@ -75,8 +75,8 @@ class Store::Writer {
  public:
   // Rows of `bad_keys` leave the file before anything else happens to it.
   Writer(const std::filesystem::path& file, StoreValues everything,
-         const std::vector<std::string>& bad_keys)
-      : path_(file), file_(std::in_place, file), everything_(std::move(everything)) {
+         const std::vector<std::string>& bad_keys, OwnerLock& owner)
+      : path_(file), owner_(owner), file_(std::in_place, file), everything_(std::move(everything)) {
     file_->forget(bad_keys);
 #if SUZUL_STORE_THREADS
     thread_ = std::thread([this] { run(); });
@@ -150,8 +150,13 @@ class Store::Writer {
   void start_a_new_file() {
     file_.reset();  // the old file gets what its log holds
     std::string aside;
-    if (std::error_code ignored; std::filesystem::exists(path_, ignored))
+    std::error_code ignored;
+    const bool taken = std::filesystem::exists(path_, ignored);
+    owner_.hold_file();  // what took its place may be another game's
+    if (taken) {
       aside = "; moved what took its place to " + move_aside(path_).string();
+      owner_.hold_file();
+    }
     file_.emplace(path_);
     file_->write(everything_);
     say({"store: " + path_.string() +
@@ -183,6 +188,7 @@ class Store::Writer {
 #endif
 
   std::filesystem::path path_;
+  OwnerLock& owner_;
   std::optional<StoreFile> file_;  // empty while a new one could not be made
   StoreValues everything_;         // what the file holds, for a new one
   StoreValues refused_;            // only the writing side touches it
@@ -216,19 +222,36 @@ std::vector<std::string> keys_of(const std::vector<BadValue>& bad) {
 
 Store::Store(const std::filesystem::path& file, bool wait_for_owner)
     : path_(file), lock_(std::make_unique<OwnerLock>(file, wait_for_owner)) {
-  FileCheck check = check_store_file(file);
-  if (!check.usable) {
-    const std::filesystem::path aside = move_aside(file);
-    notice_ = "store: " + file.string() + " " + check.problem + "; moved it to " + aside.string() +
-              " and started empty";
-  }
-  if (!check.bad_values.empty()) notice_ = bad_values_notice(file, check);
-  values_ = std::move(check.values);
-  // Only once the copy is safe, so that the next start is clean.
-  writer_ = std::make_unique<Writer>(file, values_, keys_of(check.bad_values));
+  open();
 }
 
 Store::~Store() {
+  close();
+}
+
+void Store::restart() {
+  close();
+  notice_.clear();
+  unsaved_.clear();
+  last_hand_off_.reset();
+  open();
+}
+
+void Store::open() {
+  FileCheck check = check_store_file(path_);
+  if (!check.usable) {
+    const std::filesystem::path aside = move_aside(path_);
+    notice_ = "store: " + path_.string() + " " + check.problem + "; moved it to " + aside.string() +
+              " and started empty";
+  }
+  if (!check.bad_values.empty()) notice_ = bad_values_notice(path_, check);
+  lock_->hold_file();
+  values_ = std::move(check.values);
+  // Only once the copy is safe, so that the next start is clean.
+  writer_ = std::make_unique<Writer>(path_, values_, keys_of(check.bad_values), *lock_);
+}
+
+void Store::close() {
   if (!writer_) return;
   hand_off();
   writer_->finish();
@@ -236,6 +259,7 @@ Store::~Store() {
     std::fprintf(stderr, "%s%s\n", report->text.c_str(),
                  report->refused ? "; the last changes are lost" : "");
   }
+  writer_.reset();
 }
 
 std::int32_t Store::get(Key<std::int32_t> key) const {

@@ -60,12 +60,17 @@ class Store {
   // As if the process were killed now: what was handed off lasts, the rest is lost, and nothing
   // more is written.
   void crash();
+  // Closes as a quit would (unless crashed) and opens the file again as a program start would,
+  // owning it throughout: a game waiting for it does not slip in between.
+  void restart();
 
   const std::string& notice() const { return notice_; }
   const std::filesystem::path& path() const { return path_; }
 
  private:
   class Writer;
+  void open();
+  void close();  // saves everything and waits for the disk
   void write(std::string_view name, StoreValue value, bool typed);
   void hand_off();
   void throw_refused_write();

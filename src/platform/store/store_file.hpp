@@ -38,8 +38,10 @@ std::filesystem::path move_aside(const std::filesystem::path& file);
 // recovering what it held. Returns the new name; throws StoreError when it cannot.
 std::filesystem::path copy_aside(const std::filesystem::path& file);
 
-// One owner per store at a time, across processes, held while it lives. Throws StoreInUse when
-// another holds it and `wait` is false; with `wait` it says so on stderr and waits.
+// One owner per store file at a time, across processes, held while it lives: by a lock on the
+// file itself, which every name of it shares (a symbolic or a hard link), and by "<file>.lock"
+// for the moments in which the file is missing or replaced. Throws StoreInUse when another holds
+// it and `wait` is false; with `wait` it says so on stderr and waits.
 class OwnerLock {
  public:
   OwnerLock(const std::filesystem::path& file, bool wait);
@@ -47,12 +49,21 @@ class OwnerLock {
   OwnerLock(const OwnerLock&) = delete;
   OwnerLock& operator=(const OwnerLock&) = delete;
 
- private:
-  std::string in_use_message(const std::filesystem::path& file) const;
-  [[noreturn]] void fail_to_lock();
+  // Holds the file now at the path, making it when missing: after it was moved aside or replaced.
+  // Throws StoreInUse when another game holds it.
+  void hold_file();
 
-  std::filesystem::path path_;
-  int fd_ = -1;
+ private:
+  void take_lock_file(bool wait);
+  void take_file(bool wait, bool create);
+  void let_go_of_lock_file();
+
+  std::filesystem::path file_;
+  std::filesystem::path path_;  // of the lock file
+  int fd_ = -1;                 // the lock file's
+  // The store file's, closed only once SQLite has closed it: closing any descriptor of a file
+  // lets go of the locks that SQLite holds on it.
+  int file_fd_ = -1;
 };
 
 }  // namespace eng
@@ -61,7 +72,8 @@ class OwnerLock {
 #include "platform/store/browser_storage.hpp"
 namespace eng {
 using StoreFile = BrowserStorage;
-}
+inline void OwnerLock::hold_file() {}  // the page settles who owns the storage
+}  // namespace eng
 #else
 #include "platform/store/sqlite_file.hpp"
 namespace eng {

@@ -75,14 +75,15 @@ void vibrate(int milliseconds) {
 }
 
 void quit_game() {
+  if (!can_quit()) return;
   engine().set_quit_requested(true);
   events().add(EventKind::Quit, "");
 }
+bool can_quit() {
+  return engine().can_quit();
+}
 bool quit_requested() {
   return engine().quit_requested();
-}
-void clear_quit_request() {
-  engine().set_quit_requested(false);
 }
 void set_links_open(bool open) {
   engine().set_links_open(open);

@@ -62,7 +62,19 @@ void UiLayout::build(const World& world, glm::vec2 output, bool hidden_too) {
     return a->find<Canvas>()->order < b->find<Canvas>()->order;
   });
   const UiBox whole = canvas_box(output);
-  for (Object* root : roots_) visit(*root, whole, Look{}, true, hidden_too);
+  for (Object* root : roots_) {
+    const Ref<Object>& over = root->find<Canvas>()->over;
+    if (!over.handle()) {
+      visit(*root, whole, Look{}, true, hidden_too);
+    } else if (const UiNode* under = over.alive() ? node_of(*over) : nullptr) {
+      visit(*root, laid_out_box(*under), Look{}, true, hidden_too);
+    }
+  }
+}
+
+UiBox UiLayout::laid_out_box(const UiNode& node) const {
+  const glm::vec2 from_middle = node.laid_out_center - output_ * 0.5f;
+  return UiBox{glm::vec2(from_middle.x, -from_middle.y) / scale_, node.laid_out_size / scale_};
 }
 
 void UiLayout::visit(Object& object, const UiBox& parent, const Look& look, bool is_root,

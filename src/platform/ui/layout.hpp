@@ -93,6 +93,7 @@ class UiLayout {
   };
   void visit(Object& object, const UiBox& parent, const Look& look, bool is_root, bool hidden_too);
   UiNode to_pixels(Object& object, const UiBox& box, const Look& look) const;
+  UiBox laid_out_box(const UiNode& node) const;       // back in reference pixels
   std::size_t covering_panel(glm::vec2 pixel) const;  // nodes_.size() when none
   Button* button_at(glm::vec2 pixel, std::size_t from, std::size_t to, bool widened) const;
 

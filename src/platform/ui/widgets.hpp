@@ -26,8 +26,11 @@ class Canvas : public Behaviour<Canvas> {
  public:
   int order = 0;             // canvases drawn later are on top
   std::string button_sound;  // the clip its buttons play when pressed, unless they name their own
+  // Set: laid out on that object's rectangle wherever a canvas drawn before puts it (a purchase's
+  // burst on its card), and not drawn while it is not on screen. Unset: the whole screen.
+  Ref<Object> over;
   static void describe(Fields<Canvas>& f) {
-    f("order", &Canvas::order)("button_sound", &Canvas::button_sound);
+    f("order", &Canvas::order)("button_sound", &Canvas::button_sound)("over", &Canvas::over);
   }
 };
 
@@ -51,10 +54,16 @@ class Text : public Behaviour<Text> {
   TextAlign align = TextAlign::Center;
   bool bold = true;
   std::optional<Color> outline;  // round the letters, for text over a busy background
+  // Bounds a scene may not pass: a letter of the largest size is already wider than the screen,
+  // and every text of the game is far shorter.
+  static constexpr float kLargestFontSize = 1000.0f;
+  static constexpr std::size_t kMostLetters = 1000;
   static void describe(Fields<Text>& f) {
-    f("key", &Text::key)("text", &Text::text)("font_size", &Text::font_size)("color", &Text::color)(
+    f("key", &Text::key)("text", &Text::text, &text_error)(
+        "font_size", &Text::font_size, NumberRange{0.0, kLargestFontSize})("color", &Text::color)(
         "align", &Text::align)("bold", &Text::bold)("outline", &Text::outline);
   }
+  static std::string text_error(std::string_view text);
   void fields_changed() override;  // a key set from outside shows at once
 };
 
@@ -107,9 +116,12 @@ class Button : public Behaviour<Button> {
   int value = 0;
   std::string sound;  // the clip a press plays; empty: its canvas's button_sound
   static void describe(Fields<Button>& f) {
-    f("sprite", &Button::sprite)("target", &Button::target)("operation", &Button::operation)(
-        "value", &Button::value)("sound", &Button::sound);
+    f("sprite", &Button::sprite)("target", &Button::target)(
+        "operation", &Button::operation, &operation_error)("value", &Button::value)("sound",
+                                                                                    &Button::sound);
   }
+  // What is wrong with a binding; empty when it names an operation of a component class.
+  static std::string operation_error(std::string_view operation);
   // Runs the binding (step 7 of the frame).
   void click();
   // What a press on it sounds like; a binding run without a press is silent.
