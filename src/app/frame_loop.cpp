@@ -22,6 +22,10 @@
 #include "platform/system/services.hpp"
 #include "platform/ui/layout.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace app {
 
 namespace {
@@ -164,6 +168,7 @@ void FrameLoop::begin_play() {
   eng::set_links_open(true);
 #ifdef __EMSCRIPTEN__
   game_->engine().set_can_quit(false);  // a page cannot close its tab
+  game_->engine().set_can_vibrate(EM_ASM_INT(return !!navigator.vibrate;) != 0);
 #endif
   if (eng::SimulatedAds* simulated = game_->simulation())
     simulated->play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
