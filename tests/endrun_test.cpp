@@ -329,6 +329,54 @@ TEST_F(PlayFieldPanels, ThePauseMenuKeepsPressesOffTheOfferUnderIt) {
   EXPECT_EQ(pressed.taker->name(), "duraklatmamenüsü");
 }
 
+// A panel over the field hides the pause button beside it rather than leave it there dead; it
+// comes back, to be pressed again, when the pause menu closes.
+TEST_F(PlayFieldPanels, EveryPanelOverTheFieldHidesThePauseButton) {
+  const eng::Button& pause = *object("duraklat").find<eng::Button>();
+  const auto drawn = [this] {
+    eng::UiLayout layout;
+    layout.build(engine().world(), eng::kReferenceCanvas);
+    return layout.node_of(object("duraklat")) != nullptr;
+  };
+  ASSERT_TRUE(drawn());
+  for (const char* panel : {"devampaneli", "tekrarpaneli"}) {
+    object(panel).set_active(true);
+    frames(1);
+    EXPECT_FALSE(drawn()) << panel;
+    object(panel).set_active(false);
+  }
+  frames(1);
+  object("duraklat").find<pausemenu>()->durdur(1);
+  EXPECT_FALSE(drawn()) << "under the pause menu";
+  EXPECT_EQ(pressed_at("duraklat").button, nullptr);
+  object("duraklat").find<pausemenu>()->durdur(0);
+  EXPECT_TRUE(drawn());
+  EXPECT_EQ(eng::press_on(engine().world(), pause, eng::kReferenceCanvas).button, &pause);
+}
+
+// The result panel's first frame shows the run's result and the balances, not the scene's zeros:
+// the result as the frames after it show it, the balances as stored (credited or about to be).
+TEST_F(PlayFieldPanels, TheResultPanelsFirstFrameShowsTheResult) {
+  engine().store().set(keys::para, 100.0f);
+  engine().store().set(keys::elmaslarımız, 7.0f);
+  engine().store().set(keys::hıghscore, 500.0f);
+  frames(120);  // the run earns a score
+  engine().queue_contact(object("karakter"), "altsınır");
+  for (int frame = 0; frame < 60 * 20 && !shown("tekrarpaneli"); ++frame) frames(1);
+  ASSERT_TRUE(shown("tekrarpaneli"));
+  const std::vector<std::string> result{"gelenscoreyazı", "hıghscoreyazı", "gelenparayazı"};
+  std::vector<std::string> first;
+  for (const std::string& name : result) first.push_back(label(name));
+  EXPECT_EQ(first[1], "500");
+  EXPECT_NE(label("moneyyazı"), "0");
+  EXPECT_NE(label("elmaslaryazı"), "0");
+  frames(1);
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    EXPECT_EQ(first[i], label(result[i])) << result[i];
+    EXPECT_TRUE(first[i] != "0" && first[i] != "+0") << result[i];
+  }
+}
+
 // ---- the game's own play field, through the driver
 
 // Dies on the lower edge once the run has gone on for a while.

@@ -49,6 +49,50 @@ TEST_F(Frame, StartHooksRunBeforeTheFirstUpdateAndWaitForActivation) {
       << "start hooks run once in a component's life";
 }
 
+// What a frame switches on is drawn started and updated once, whichever step switched it on: its
+// start hooks and a first update that sees no play time end that frame. Not where the frame
+// leaves the scene: nothing of a scene being left runs after the request.
+struct SwitchedOn {
+  const char* name;
+  const char* pressed;  // the button that switches it on; nullptr: the watcher's update
+  Strings frame;        // the trace of the frame that switches it on
+  Strings next;
+};
+
+void PrintTo(const SwitchedOn& s, std::ostream* os) {
+  *os << s.name;
+}
+
+class Switching : public Frame, public ::testing::WithParamInterface<SwitchedOn> {};
+
+TEST_P(Switching, TheFrameThatSwitchesOnStartsAndUpdatesWhatItSwitchedOn) {
+  engine().load_now("switch");
+  frames(1);
+  if (GetParam().pressed) {
+    eng::input().press(*object(GetParam().pressed).find<eng::Button>());
+    frames(1);  // down; up, and the binding runs, in the next
+  } else {
+    object("watcher").set_active(true);
+  }
+  EXPECT_EQ(frame_trace(), GetParam().frame);
+  EXPECT_EQ(frame_trace(), GetParam().next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, Switching,
+    ::testing::Values(
+        SwitchedOn{"ByAButton",
+                   "opener",
+                   {"hidden.start", "child.start", "hidden.update 0.000000", "child.update"},
+                   {"hidden.update 0.016667", "child.update"}},
+        SwitchedOn{"ByAnUpdate",
+                   nullptr,
+                   {"watcher.before", "watcher.after", "hidden.start", "child.start",
+                    "hidden.update 0.000000", "child.update"},
+                   {"watcher.before", "watcher.after", "hidden.update 0.016667", "child.update"}},
+        SwitchedOn{"ByAButtonThatLeavesTheScene", "leaver", {}, {"first.start", "first.update"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(Frame, DisabledComponentsNeitherStartNorUpdate) {
   engine().load_now("hooks");
   object("first").components()[0]->set_enabled(false);

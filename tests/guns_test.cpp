@@ -74,7 +74,8 @@ TEST_F(GunHealth, GunOneRecordsEveryHitAndRaisesTheSoundFlagWhenItGoes) {
   hit(1);
   EXPECT_EQ(engine().store().get(keys::can1), 0.0f);
   EXPECT_TRUE(shared::can::patlamaseskont);
-  EXPECT_TRUE(texts(EventKind::Sound).empty()) << "gun 1 is heard through the flag only";
+  for (const eng::Event& sound : events(EventKind::Sound))  // gun 2, shown, sounds at its start
+    EXPECT_NE(sound.object, "silah1") << "gun 1 is heard through the flag only";
   const auto spawned = events(EventKind::Spawn);
   ASSERT_EQ(spawned.size(), 1u);
   EXPECT_EQ(spawned[0].copy_of, "boom");

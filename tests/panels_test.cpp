@@ -90,6 +90,33 @@ TEST_P(Panels, EveryShownButtonIsAtLeast48PxEachWay) {
   }
 }
 
+// Every picture the window draws shows a scene after its start: never one as its file lays it
+// out, every self-hiding panel open, in the frame that loads it. On the way into a run, out of it
+// through the pause menu, and into a new one from there.
+class DrawnFrames : public test::GameMenu {
+ protected:
+  // Presses `button` and runs the frames until `scene` has started, checking each that is drawn.
+  void go(const std::string& button, const std::string& scene) {
+    SCOPED_TRACE(button);
+    eng::input().press(*object(button).find<eng::Button>());
+    for (int frame = 0; frame < 10; ++frame) {
+      engine().frame(1.0 / 60.0);
+      if (engine().ended_in_load()) continue;  // the window keeps the last picture
+      for (const char* panel : {"ayarpaneli", "çıkışpaneli", "tekrarpaneli", "devampaneli"})
+        EXPECT_FALSE(exists(panel) && shown(panel)) << panel << " in frame " << frame;
+    }
+    EXPECT_EQ(engine().scene(), scene);
+  }
+};
+
+TEST_F(DrawnFrames, NeverShowASceneBeforeItStarts) {
+  open_menu();
+  frames(60);
+  go("oynatuşu", "oyun");
+  go("duraklat", "oyun");
+  go("duraklatmaanamenütuşu", "anamenü");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Game, Panels,
     ::testing::Values(Screen{"menu", "anamenü", nullptr, nullptr},

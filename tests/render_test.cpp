@@ -367,27 +367,25 @@ TEST_F(RenderFrame, DrawsSpritesByOrderInTheirColoursOverTheBackground) {
 }
 
 // The lowest picture, opaque and as large as the view, is the frame's clear; moved off an edge
-// (as a shake moves it) it leaves a strip in the camera's background, and the rest is as drawn.
-TEST(RenderBackdrop, ShakenOffAnEdgeItLeavesAStripOfTheBackground) {
+// (as a shake moves it, either way and both at once) its edge goes on over the strip it leaves,
+// which never shows the camera's background, and the rest is as drawn.
+TEST(RenderBackdrop, ShakenOffAnEdgeItsEdgeFillsTheStripItLeaves) {
   const std::unique_ptr<eng::World> world = load_fixture("backdrop");
-  struct Case {
-    float camera_x;
-    const char* strip;  // at the right edge
-  };
-  for (const Case& c : {Case{0.5f, "#204060"}, Case{0.0f, "#ffffff"}, Case{-0.5f, "#ffffff"}}) {
-    SCOPED_TRACE(c.camera_x);
-    named(*world, "kamera").set_local_position({c.camera_x, 0.0f, 0.0f});
+  const glm::vec2 shakes[] = {{0.5f, 0.0f},   {-0.5f, 0.0f}, {0.0f, 0.5f}, {0.0f, -0.5f},
+                              {-0.3f, -0.3f}, {0.3f, 0.3f},  {0.0f, 0.0f}};
+  for (const glm::vec2 shake : shakes) {
+    SCOPED_TRACE(testing::Message() << shake.x << "," << shake.y);
+    named(*world, "kamera").set_local_position({shake, 0.0f});
     Picture picture;
     picture.draw(*world);
-    EXPECT_TRUE(near_color(picture.at(1040, 960), c.strip, 2)) << hex(picture.at(1040, 960));
-    EXPECT_TRUE(near_color(picture.at(900, 200), "#ffffff", 2)) << "the backdrop";
-    const int red_x = 540 - static_cast<int>(c.camera_x * 192.0f);
-    EXPECT_TRUE(near_color(picture.at(red_x, 960), "#ff0000", 2)) << "drawn over it";
+    for (const int x : {2, 540, 1077})
+      for (const int y : {2, 200, 1700, 1917})
+        EXPECT_TRUE(near_color(picture.at(x, y), "#30a050", 2))
+            << x << "," << y << ": " << hex(picture.at(x, y));
+    const int red_x = 540 - static_cast<int>(shake.x * 192.0f);
+    const int red_y = 960 + static_cast<int>(shake.y * 192.0f);
+    EXPECT_TRUE(near_color(picture.at(red_x, red_y), "#ff0000", 2)) << "drawn over it";
   }
-  named(*world, "kamera").set_local_position({-0.5f, 0.0f, 0.0f});
-  Picture picture;
-  picture.draw(*world);
-  EXPECT_TRUE(near_color(picture.at(40, 960), "#204060", 2)) << "the strip on the left";
 }
 
 TEST_F(RenderFrame, AnimatorFadesASprite) {
@@ -661,18 +659,20 @@ class LongSession : public test::EngineTest {
   }
 
   // Frames of the game, each drawn by the kept renderer.
-  void play(int count, glm::ivec2 size) {
+  void play(int count, glm::ivec2 size) { play_drawn(kept_, count, size); }
+  void play_drawn(eng::Renderer& renderer, int count, glm::ivec2 size) {
     for (int i = 0; i < count; ++i) {
       engine().frame(1.0 / 60.0);
-      draw(kept_, size);
+      draw(renderer, size);
     }
   }
 
   // Pixels that differ from a fresh renderer's drawing of the same moment by more than a shade.
-  int differences(glm::ivec2 size) {
+  int differences(glm::ivec2 size) { return differences(kept_, size); }
+  int differences(eng::Renderer& kept, glm::ivec2 size) {
     eng::Renderer fresh(target_.get(), kSprites);
     const Pixels want = draw(fresh, size);
-    const Pixels got = draw(kept_, size);
+    const Pixels got = draw(kept, size);
     int count = 0;
     for (std::size_t i = 0; i < want.size(); ++i)
       for (int shift = 0; shift < 32; shift += 8) {
@@ -720,6 +720,36 @@ TEST_F(LongSession, EveryPictureStaysThroughLoadsResizesAndPanels) {
       EXPECT_EQ(differences(size), 0);
     }
   }
+}
+
+// A phone's renderer, with no time in a frame to make a picture: the shop's pictures, made while
+// the menu showed, are still sharp when the shop first opens after a run longer than any limit
+// (drafts of the locked characters differ in thousands of pixels; a picture made in bands may
+// anti-alias an edge a shade apart from a whole one, which no run changes).
+TEST_F(LongSession, TheShopOpensAsSharpAfterARunAsBefore) {
+  testing::internal::CaptureStderr();
+  const glm::ivec2 phone{540, 960};
+  eng::Renderer budgeted(target_.get(), kSprites);
+  budgeted.set_raster_budget(0.0);
+  const auto blurred = [&] {
+    show("karakterpaneli", true);
+    const int count = differences(budgeted, phone);
+    show("karakterpaneli", false);
+    return count;
+  };
+  engine().load_now("anamenü");
+  int before = blurred(), seconds = 0;
+  for (; seconds < 120 && before > phone.x * phone.y / 100; ++seconds) {
+    play_drawn(budgeted, 60, phone);
+    before = blurred();
+  }
+  ASSERT_LT(seconds, 120) << "the menu makes the shop's pictures while it shows";
+  engine().load_now("oyun");
+  play_drawn(budgeted, 1200, phone);
+  engine().load_now("anamenü");
+  engine().frame(1.0 / 60.0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_LE(blurred(), before + phone.x);
 }
 
 // A large picture made a band of rows at a time, over several calls, as the look-ahead makes

@@ -1,6 +1,8 @@
 // What the window and the browser tell the person running the game: errors at once, each text
 // at most once a second with its repeats counted; debug lines only when asked.
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -97,15 +99,11 @@ TEST(Report, AskedForWithDebugOnly) {
 
 // The window game on a menu with a broken reference, for three seconds of offscreen frames.
 TEST(Report, AWindowedRunPrintsABrokenReferenceOnStderr) {
-  test::TempDir dir;
+  test::ScopedEnvironment quiet{{"SUZUL_LOG", ""}};
   // Six seconds: a sanitised window on a busy machine can take two or three to show its first
   // frame, and the repeat line needs one more second after that.
-  const std::string command = "SUZUL_LOG= timeout -s INT 6 '" + std::string(SUZUL_BINARY) +
-                              "' --scenes '" + test::fixtures("broken").string() + "' --store '" +
-                              (dir / "store.sqlite").string() + "' >'" + (dir / "out").string() +
-                              "' 2>'" + (dir / "err").string() + "'";
-  std::system(command.c_str());
-  std::ifstream in(dir / "err");
+  const test::RunResult r = test::run_window({"--scenes", test::fixtures("broken").string()}, 6);
+  std::istringstream in(r.err);
   Lines errors;
   for (std::string line; std::getline(in, line);)
     if (line.starts_with("suzul: error: ")) errors.push_back(line);
@@ -115,5 +113,53 @@ TEST(Report, AWindowedRunPrintsABrokenReferenceOnStderr) {
   EXPECT_TRUE(errors[1].starts_with(text + " (")) << errors[1];
   EXPECT_LE(errors.size(), 8u) << "at most one line a second";
 }
+
+// A window that cannot start on what it was given says why in one line and exits with 2, as the
+// driver does; the limit only stops a window that starts anyway.
+struct RefusedStart {
+  const char* name;
+  std::vector<std::string> (*arguments)(const test::TempDir& dir);
+  const char* says;
+};
+
+void PrintTo(const RefusedStart& r, std::ostream* os) {
+  *os << r.name;
+}
+
+class WindowRefuses : public ::testing::TestWithParam<RefusedStart> {};
+
+TEST_P(WindowRefuses, WithOneLineAndStatusTwo) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "texts");
+  std::ofstream(dir / "texts" / "tr.toml") << "no table\n";
+  std::ofstream(dir / "a file") << "";
+  const eng::Store held(dir / "held.sqlite");  // another game's
+  const test::RunResult r = test::run_window(GetParam().arguments(dir), 20);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_TRUE(r.err.starts_with("suzul: ")) << r.err;
+  EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowRefuses,
+    ::testing::Values(
+        RefusedStart{"StoreInUse",
+                     [](const test::TempDir& dir) {
+                       return std::vector<std::string>{"--store", (dir / "held.sqlite").string()};
+                     },
+                     "is in use by another game"},
+        RefusedStart{
+            "StoreCannotBeMade",
+            [](const test::TempDir& dir) {
+              return std::vector<std::string>{"--store", (dir / "a file" / "s.sqlite").string()};
+            },
+            "store: cannot"},
+        RefusedStart{"BrokenTextTable",
+                     [](const test::TempDir& dir) {
+                       return std::vector<std::string>{"--scenes", dir.path().string()};
+                     },
+                     "cannot read the text table"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -84,6 +84,25 @@ TEST_F(ShopTest, ANewStoreOffersEveryCharacterLockedWithItsPrice) {
   EXPECT_TRUE(price_label_gone("karakterilk"));
 }
 
+// The frame in which the shop opens already shows every card as its item makes it, and a press
+// in the next frame lands on what that frame showed: a locked card's buy button, not its select.
+TEST_F(ShopTest, ItsFirstFrameShowsTheCardsAsTheirItemsMakeThem) {
+  open_menu();
+  GameMenu::press("dükkantuşu");  // the shop opens at the end of the press's second frame
+  ASSERT_TRUE(shown("karakterpaneli"));
+  for (std::size_t i = 1; i < state::kRosterSize; ++i) {
+    const std::string card = kCards[i];
+    SCOPED_TRACE(card);
+    EXPECT_FALSE(shown(card + "seç"));
+    EXPECT_FALSE(shown(card + "oyna"));
+    EXPECT_EQ(object(card + "fiyatı").find<eng::Text>()->text,
+              numtext::general_text(price(card)).view());
+    const eng::Button* buy = object(card + "satınal").find<eng::Button>();
+    EXPECT_EQ(eng::press_on(engine().world(), *buy, eng::kReferenceCanvas).button, buy);
+  }
+  EXPECT_FALSE(shown(std::string(kWeapon) + "seçili")) << "the weapon is nobody's yet";
+}
+
 TEST_F(ShopTest, PricesRiseAndTheEpicOnesCostDiamonds) {
   open_shop();
   for (std::size_t i = 2; i <= 7; ++i) EXPECT_GT(price(kCards[i]), price(kCards[i - 1]));

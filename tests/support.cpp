@@ -115,12 +115,10 @@ std::vector<std::string> RunResult::dumps() const {
   return lines;
 }
 
-RunResult run_suzul(const std::string& script, const std::vector<std::string>& args) {
-  TempDir dir;
-  const auto script_file = dir / "script.txt";
-  std::ofstream(script_file) << script;
-  std::string command =
-      std::string(SUZUL_BINARY) + " --headless --script '" + script_file.string() + "'";
+namespace {
+
+// `command` (the binary and what it always takes) with `args`, in `dir`, its output captured.
+RunResult run_in(const TempDir& dir, std::string command, const std::vector<std::string>& args) {
   bool has_store = false;
   for (const std::string& a : args) {
     command += " '" + a + "'";
@@ -130,6 +128,21 @@ RunResult run_suzul(const std::string& script, const std::vector<std::string>& a
   command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir / "out"), read_file(dir / "err")};
+}
+
+}  // namespace
+
+RunResult run_suzul(const std::string& script, const std::vector<std::string>& args) {
+  TempDir dir;
+  const auto script_file = dir / "script.txt";
+  std::ofstream(script_file) << script;
+  return run_in(
+      dir, std::string(SUZUL_BINARY) + " --headless --script '" + script_file.string() + "'", args);
+}
+
+RunResult run_window(const std::vector<std::string>& args, int seconds) {
+  TempDir dir;
+  return run_in(dir, "timeout -s INT " + std::to_string(seconds) + " '" + SUZUL_BINARY + "'", args);
 }
 
 RunningSuzul::RunningSuzul(const std::vector<std::string>& args) {

@@ -78,6 +78,9 @@ struct RunResult {
   std::vector<std::string> dumps() const;  // stdout's lines
 };
 RunResult run_suzul(const std::string& script, const std::vector<std::string>& args = {});
+// The real binary in its window (offscreen under ctest), interrupted after `seconds` as a closed
+// window would be.
+RunResult run_window(const std::vector<std::string>& args, int seconds);
 
 // The real suzul binary headless in the background, reading its script as it is sent: a game that
 // goes on running while another starts. Killed if still running when destroyed.

@@ -7,6 +7,7 @@ SUZUL_COMPONENT(probe);
 SUZUL_COMPONENT(waiter);
 SUZUL_COMPONENT(breaker);
 SUZUL_COMPONENT(loader);
+SUZUL_COMPONENT(switcher);
 SUZUL_COMPONENT(keeper);
 SUZUL_COMPONENT(selfref);
 
@@ -21,7 +22,9 @@ void probe::start() {
   test::trace().push_back(label + ".start");
 }
 void probe::update() {
-  test::trace().push_back(label + ".update");
+  std::string line = label + ".update";
+  if (tells_step) line.append(" ").append(std::to_string(eng::delta_time()));
+  test::trace().push_back(std::move(line));
 }
 void probe::on_trigger(eng::Collider& other) {
   test::trace().push_back(label + ".contact " + other.tag);
@@ -41,6 +44,11 @@ void breaker::update() {
   test::trace().push_back(object().name() + ".before");
   target->set_active(true);
   test::trace().push_back(object().name() + ".after");
+}
+
+void switcher::on() {
+  target->set_active(true);
+  if (!scene.empty()) eng::load_scene(scene);
 }
 
 void loader::update() {

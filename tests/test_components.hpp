@@ -15,8 +15,11 @@ std::vector<std::string>& trace();
 class probe : public eng::Behaviour<probe> {
  public:
   std::string label;
+  bool tells_step = false;  // its updates record the frame's scaled step, too
   static inline eng::Static<int> counter{"probe.counter", 7};
-  static void describe(eng::Fields<probe>& f) { f("label", &probe::label); }
+  static void describe(eng::Fields<probe>& f) {
+    f("label", &probe::label)("tells_step", &probe::tells_step);
+  }
   void start() override;
   void update() override;
   void on_trigger(eng::Collider& other) override;
@@ -39,6 +42,18 @@ class breaker : public eng::Behaviour<breaker> {
   eng::Ref<eng::Object> target;
   static void describe(eng::Fields<breaker>& f) { f("target", &breaker::target); }
   void update() override;
+};
+
+// A button's operation: switches its target on, then asks for `scene` when one is named.
+class switcher : public eng::Behaviour<switcher> {
+ public:
+  eng::Ref<eng::Object> target;
+  std::string scene;
+  static void describe(eng::Fields<switcher>& f) {
+    f("target", &switcher::target)("scene", &switcher::scene);
+    f.operation("on", &switcher::on);
+  }
+  void on();
 };
 
 class loader : public eng::Behaviour<loader> {

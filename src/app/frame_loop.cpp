@@ -229,7 +229,8 @@ void FrameLoop::frame() {
   reporter_.report(eng::events().take(), seconds(now));
   // The first frame's start hooks have applied the stored volume: no sample comes before it.
   if (sound_) sound_->mixer().start();
-  window_->draw(game_->engine().world(), game_->simulation());
+  // A scene loaded at the frame's end is drawn once it has started: the last picture stays.
+  if (!game_->engine().ended_in_load()) window_->draw(game_->engine().world(), game_->simulation());
   ++frames_;
   if (eng::quit_requested()) running_ = false;
 }
@@ -238,7 +239,7 @@ void FrameLoop::shut_down() {
   if (shut_) return;
   shut_ = true;
   reporter_.flush();
-  eng::input().set_hit_test(nullptr);
+  if (game_) eng::input().set_hit_test(nullptr);  // a refused start never made an engine
   sound_.reset();
   window_.reset();
   if (video_up_) SDL_Quit();

@@ -19,6 +19,10 @@ Engine* current = nullptr;
 // Frames a scene that waits for its first tap runs without play time before it waits.
 constexpr int kSetUpFrames = 2;
 
+// Rounds of start hooks and first updates at a frame's end; what is switched on after them
+// starts in the next frame, as before.
+constexpr int kSettleRounds = 4;
+
 // What a world reaches while no engine runs (a scene laid out or drawn on its own, by tests and
 // tools): a clock that stands still, a feel that stays calm, a record that nobody reads. No
 // engine ever uses them.
@@ -120,6 +124,7 @@ void Engine::end_run() {
 
 void Engine::frame(double dt) {
   in_frame_ = true;
+  run_->loaded_at_end = false;
   Clock& c = run_->clock;
   ++c.frame;
   ads_->tick(dt);  // what it raises is handed over at step 7
@@ -152,8 +157,10 @@ void Engine::frame(double dt) {
   update_pass();
   scheduler_.run(c.game_time, c.frame);
   run_buttons_and_events();
+  settle_pass();
   world_->sweep(c.game_time);
   in_frame_ = false;
+  run_->loaded_at_end = run_->pending_load.has_value();
   apply_pending_load();
   follow_language();  // a choice written to the store shows before this frame is drawn
   keep_store([&] { store_->end_frame(c.unscaled_time); });
@@ -207,6 +214,31 @@ void Engine::keep_store(const std::function<void()>& step) {
 
 void Engine::start_pass() {
   world_->start_pending([](Component& c) { guarded(c, [&] { c.start(); }); });
+}
+
+// What this frame switched on (a panel opened by a button, a time-out or a routine) is drawn as
+// its components make it: their start hooks and first frame updates run now, in no play time,
+// and what those switch on in turn. Not while a scene load is due: no update of the old scene
+// may run between a request and its load (a continue would be consumed).
+void Engine::settle_pass() {
+  Clock& c = run_->clock;
+  const float delta = c.delta;
+  const double unscaled_delta = c.unscaled_delta;
+  c.delta = 0;
+  c.unscaled_delta = 0;
+  for (int round = 0; round < kSettleRounds && !run_->pending_load; ++round) {
+    std::vector<Ref<Component>> started;
+    world_->start_pending([&](Component& component) {
+      started.emplace_back(&component);
+      guarded(component, [&] { component.start(); });
+    });
+    if (started.empty()) break;
+    for (const Ref<Component>& ref : started)
+      if (Component* component = ref.get(); component && component->running())
+        guarded(*component, [&] { component->update(); });
+  }
+  c.delta = delta;
+  c.unscaled_delta = unscaled_delta;
 }
 
 void Engine::update_pass() {

@@ -3,7 +3,9 @@
 //  1 input latched   2 time advanced   3 start hooks   4 physics steps and their contacts
 //    (each step preceded by the start hooks of what the step before switched on)
 //  5 frame updates   6 timed routines  7 button operations and queued events
-//  8 destructions, then a requested scene load   (rendering is the caller's, after the frame)
+//  8 start hooks and first updates (in no play time) of what the frame switched on, unless a
+//    scene load is due; destructions; then a requested scene load
+//    (rendering is the caller's, after the frame)
 // While the game is held none of these run and no play time passes; sound is paused.
 #include <bitset>
 #include <cstdint>
@@ -77,6 +79,9 @@ class Engine {
   void apply_pending_load();
   void load_now(const std::string& scene);
   const std::string& scene() const { return run_->scene; }
+  // The last frame ended in a scene load: the new scene starts in the next frame, and a picture
+  // drawn before then shows it as its file lays it out, every self-hiding panel open.
+  bool ended_in_load() const { return run_->loaded_at_end; }
   bool has_scene(const std::string& scene) const;
 
   // Ends the program as a quit (crash: as a kill) would, and starts it again on the same store:
@@ -124,6 +129,7 @@ class Engine {
  private:
   void start_pass();
   void update_pass();
+  void settle_pass();
   void run_buttons_and_events();
   void start_run();
   void end_run();
@@ -153,6 +159,7 @@ class Engine {
     std::bitset<kHoldReasons> holds;
     int setting_up = 0;  // frames of the loaded scene still to run without play time
     bool quit_requested = false;
+    bool loaded_at_end = false;  // of the last frame
   };
 
   EngineOptions options_;

@@ -150,7 +150,7 @@ void Renderer::draw(const World& world) {
   draw_flash(output);
   draw_interface(world, output);
   look_ahead(world, camera, output);
-  sprites_.end_frame();
+  sprites_.end_frame(glm::ivec2(output));
   text_.end_frame();
 }
 
@@ -173,15 +173,16 @@ bool Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 ou
       queue_.begin(), queue_.end(),
       [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order < b->order; });
   const View view = view_of(camera, output);
-  const bool backdrop = !queue_.empty() && draw_backdrop(*queue_.front(), view, camera);
+  const bool backdrop = !queue_.empty() && draw_backdrop(*queue_.front(), view);
   if (!backdrop) clear(&camera);
   for (std::size_t i = backdrop ? 1 : 0; i < queue_.size(); ++i) draw_sprite(*queue_[i], view);
   return true;
 }
 
 // An opaque picture drawn as it is and as large as the output is the clear itself: copied without
-// blending, and where a shake moves it off an edge only the strip it leaves is cleared.
-bool Renderer::draw_backdrop(const SpriteRenderer& sprite, const View& view, const Camera& camera) {
+// blending. Where a shake moves it off an edge, its outermost rows and columns are drawn on over
+// the strip it leaves, which never shows the clear.
+bool Renderer::draw_backdrop(const SpriteRenderer& sprite, const View& view) {
   const std::optional<Placement> where = placement(sprite, view);
   const Object& object = sprite.object();
   const Animator* animator = running<Animator>(object);
@@ -193,18 +194,22 @@ bool Renderer::draw_backdrop(const SpriteRenderer& sprite, const View& view, con
   const SDL_FRect to = placed(where->laid_out, where->center, 1.0f);
   if (!picture || !picture.opaque || to.w < view.output.x || to.h < view.output.y) return false;
   SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
-  copy(picture, color, to);
+  // Three bands each way: before the picture, the picture, after it; the bands beside it take
+  // the picture's edge, one pixel wide, stretched.
+  const float xs[] = {0.0f, to.x, to.x + to.w, view.output.x};
+  const float ys[] = {0.0f, to.y, to.y + to.h, view.output.y};
+  const SDL_Rect& f = picture.from;
+  const int from_x[] = {f.x, f.x, f.x + f.w - 1}, width[] = {1, f.w, 1};
+  const int from_y[] = {f.y, f.y, f.y + f.h - 1}, height[] = {1, f.h, 1};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) {
+      const SDL_FRect band{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
+      if (band.w <= 0 || band.h <= 0) continue;
+      Picture part = picture;
+      part.from = {from_x[column], from_y[row], width[column], height[row]};
+      copy(part, color, band);
+    }
   SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
-  const float right = to.x + to.w, bottom = to.y + to.h;
-  const SDL_FRect strips[] = {{0, 0, view.output.x, to.y},
-                              {0, bottom, view.output.x, view.output.y - bottom},
-                              {0, 0, to.x, view.output.y},
-                              {right, 0, view.output.x - right, view.output.y}};
-  const SDL_Color background = faded(camera.background, 1.0f);
-  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(target_, background.r, background.g, background.b, 255);
-  for (const SDL_FRect& strip : strips)
-    if (strip.w > 0 && strip.h > 0) SDL_RenderFillRectF(target_, &strip);
   return true;
 }
 

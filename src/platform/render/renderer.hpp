@@ -68,7 +68,7 @@ class Renderer {
   // Whether it was drawn.
   bool draw_sprite(const SpriteRenderer& sprite, const View& view);
   // Draws the lowest sprite as the frame's clear, when it can be one; whether it was.
-  bool draw_backdrop(const SpriteRenderer& sprite, const View& view, const Camera& camera);
+  bool draw_backdrop(const SpriteRenderer& sprite, const View& view);
   // The picture of `sprite` for `pixels`, within the frame's budget.
   Picture picture(const std::string& sprite, glm::vec2 pixels);
   // Where a picture `pixels` large lands drawn times `zoom` about `center`.

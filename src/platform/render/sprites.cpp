@@ -532,10 +532,14 @@ void SpriteCache::learn(Entry& entry, Uint64 ticks, double pixels) {
   seconds_per_pixel_ = 0.7 * seconds_per_pixel_ + 0.3 * measured;
 }
 
-void SpriteCache::end_frame() {
+void SpriteCache::end_frame(glm::ivec2 output) {
+  if (output != output_) {
+    if (output_ != glm::ivec2(0)) resized_at_ = frame_;  // the first size is no resize
+    output_ = output;
+  }
   ++frame_;
-  if (frame_ % kSweepEvery != 0) return;
-  const auto stale = [&](const Page* page) { return frame_ - page->used > kUnusedFrames; };
+  if (frame_ % kSweepEvery != 0 || frame_ - resized_at_ <= kUnusedFrames) return;
+  const auto stale = [&](const Page* page) { return page->used < resized_at_; };
   for (auto& [name, entry] : entries_)
     std::erase_if(entry.rasters, [&](const Raster& r) { return stale(r.page); });
   if (open_ && stale(open_)) open_ = nullptr;

@@ -73,8 +73,10 @@ class SpriteCache {
   bool make(const std::string& name, glm::vec2 pixels, double seconds);
   // About how long making that raster whole takes, from what earlier ones took.
   double cost(const std::string& name, glm::vec2 pixels);
-  // Lets go of pages unused for many frames (a resized window leaves old sizes behind).
-  void end_frame();
+  // Lets go of pages unused since the output last changed size, once it has kept its new size
+  // for many frames: a resized window leaves old sizes behind. Pictures of a scene not shown for
+  // a while stay, sharp when it shows again (the shop after a run).
+  void end_frame(glm::ivec2 output);
   std::size_t pages() const { return pages_.size(); }
 
   using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
@@ -135,6 +137,8 @@ class SpriteCache {
   Page* open_ = nullptr;  // the page new small rasters go to
   std::unique_ptr<Making> making_;
   std::uint64_t frame_ = 0;
+  glm::ivec2 output_{0, 0};
+  std::uint64_t resized_at_ = 0;     // the frame in which the output took its size
   double seconds_per_pixel_ = 5e-9;  // of rasterising, per pixel each element paints, as measured
   double seconds_per_byte_ = 1e-7;   // of reading a file, as measured
 };

@@ -33,6 +33,13 @@ bool runs(const Object& object, bool hidden_too = false) {
   return component && (hidden_too ? component->enabled() : component->running());
 }
 
+bool full_screen_panel_shown(const World& world) {
+  for (const auto& object : world.objects())
+    if (const Panel* panel = object->find<Panel>(); panel && panel->full_screen && panel->running())
+      return true;
+  return false;
+}
+
 }  // namespace
 
 float canvas_scale(glm::vec2 output) {
@@ -55,6 +62,7 @@ void UiLayout::build(const World& world, glm::vec2 output, bool hidden_too) {
   scale_ = canvas_scale(output);
   roots_.clear();
   nodes_.clear();
+  covered_ = !hidden_too && full_screen_panel_shown(world);
   for (const auto& object : world.objects())
     if ((hidden_too || object->active()) && runs<Canvas>(*object, hidden_too))
       roots_.push_back(object.get());
@@ -95,9 +103,14 @@ void UiLayout::visit(Object& object, const UiBox& parent, const Look& look, bool
   nodes_.back().laid_out_center = to_pixels(object, box, Look{}).center;
   nodes_.back().laid_out_size = box.size * scale_;
   for (Object* child : object.children())
-    if ((hidden_too || child->active()) && !runs<Canvas>(*child, hidden_too))
+    if ((hidden_too || child->active()) && !runs<Canvas>(*child, hidden_too) && !hides(*child))
       visit(*child, box, own, false, hidden_too);
   nodes_[index].subtree_end = nodes_.size();
+}
+
+bool UiLayout::hides(const Object& object) const {
+  const Button* button = object.find<Button>();
+  return covered_ && button && button->hidden_under_panels && button->running();
 }
 
 UiNode UiLayout::to_pixels(Object& object, const UiBox& box, const Look& look) const {
@@ -173,6 +186,12 @@ UiHit press_on(const World& world, const Button& button, glm::vec2 output) {
   UiLayout layout;
   layout.build(world, output);
   const UiNode* node = layout.node_of(button.object());
+  // One hidden under a panel is where it would be shown, and the panel keeps the finger.
+  UiLayout unhidden;
+  if (!node && button.running()) {
+    unhidden.build(world, output, true);
+    node = unhidden.node_of(button.object());
+  }
   return node ? layout.hit(node->center) : UiHit{};
 }
 

@@ -93,7 +93,8 @@ class UiLayout {
   };
   void visit(Object& object, const UiBox& parent, const Look& look, bool is_root, bool hidden_too);
   UiNode to_pixels(Object& object, const UiBox& box, const Look& look) const;
-  UiBox laid_out_box(const UiNode& node) const;       // back in reference pixels
+  UiBox laid_out_box(const UiNode& node) const;  // back in reference pixels
+  bool hides(const Object& object) const;  // a button hidden under the full-screen panel shown
   std::size_t covering_panel(glm::vec2 pixel) const;  // nodes_.size() when none
   Button* button_at(glm::vec2 pixel, std::size_t from, std::size_t to, bool widened) const;
 
@@ -101,6 +102,7 @@ class UiLayout {
   std::vector<UiNode> nodes_;
   glm::vec2 output_{0.0f};
   float scale_ = 1.0f;
+  bool covered_ = false;  // a full-screen panel is shown
 };
 
 // The button a press at `pixel` runs on a `width`×`height` output, as UiLayout::hit.

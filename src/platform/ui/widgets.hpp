@@ -115,10 +115,13 @@ class Button : public Behaviour<Button> {
   std::string operation;
   int value = 0;
   std::string sound;  // the clip a press plays; empty: its canvas's button_sound
+  // Not shown, with what it holds, while a full-screen panel is: it could not be pressed then.
+  bool hidden_under_panels = false;
   static void describe(Fields<Button>& f) {
     f("sprite", &Button::sprite)("target", &Button::target)(
         "operation", &Button::operation, &operation_error)("value", &Button::value)("sound",
                                                                                     &Button::sound);
+    f("hidden_under_panels", &Button::hidden_under_panels);
   }
   // What is wrong with a binding; empty when it names an operation of a component class.
   static std::string operation_error(std::string_view operation);
