@@ -325,8 +325,8 @@ for (const [engine, open] of Object.entries(engines).filter(([name]) => chosen.i
       });
 
       await t.test('a purchase in the shop is kept after a reload', async () => {
-        // In a tab of its own: WebKitGTK here hangs a window that leaves a page while its sound
-        // plays (GStreamer into the silent sound server).
+        // In a tab of its own: WebKitGTK's window here loads the game no more once it has left a
+        // page that played a run and an ad break (the cause is not known yet).
         const fresh = await tab.newTab();
         await tab.close();
         tab = fresh;
