@@ -344,6 +344,14 @@ for (const [engine, open] of Object.entries(engines).filter(([name]) => chosen.i
         assert.deepEqual((await menu(tab)).store, bought, 'the balance and the purchase are kept');
       });
 
+      await t.test('where the browser cannot vibrate the settings offer no vibration switch', async () => {
+        const vibrates = await tab.run(() => typeof navigator.vibrate === 'function');
+        await press(tab, 'setingspanel.settingsac');
+        const s = await until(tab, 'the settings', shown('müzikbutton.pausemusic'));
+        assert.equal(shown('titreşimbutton.değiştir')(s), vibrates, `vibrates: ${vibrates}`);
+        await press(tab, 'setingspanel.settingskapa');
+      });
+
       await t.test('a second tab waits while the first plays, and taking over stops the first', async () => {
         const second = await tab.newTab();
         await second.go(server.url);
