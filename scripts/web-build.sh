@@ -10,7 +10,8 @@ site=$build/site
 limit=$((1024 * 1024))
 export NODE_PATH=/usr/share/nodejs
 
-emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# A unity build: the sources in batches, each header compiled once a batch.
+emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DSUZUL_TESTS=OFF -DSUZUL_BENCH=OFF >/dev/null
 cmake --build "$build" --target suzul
 

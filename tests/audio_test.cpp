@@ -89,12 +89,6 @@ TEST_P(RecipeErrors, NameFileLineAndProblem) {
   EXPECT_THROW(clip_names(path), std::runtime_error);
 }
 
-const char kMusicHead[] = R"([song]
-tempo = 120
-[song.instrument.lead]
-wave = "sine"
-)";
-
 INSTANTIATE_TEST_SUITE_P(
     Synth, RecipeErrors,
     ::testing::Values(

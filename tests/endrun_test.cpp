@@ -13,6 +13,7 @@
 #include "endrun/retry.hpp"
 #include "flight/oyuncu.hpp"
 #include "platform/core/guard.hpp"
+#include "platform/system/game_hooks.hpp"
 #include "platform/time/clock.hpp"
 #include "platform/ui/layout.hpp"
 #include "platform/ui/widgets.hpp"
@@ -317,6 +318,16 @@ class PlayFieldPanels : public test::EngineTest {
     return {};
   }
 };
+
+TEST_F(PlayFieldPanels, BackIsThePauseInARunAndTheExitQuestionOnTheMenu) {
+  for (const auto& [scene, button] :
+       {std::pair{"oyun", "duraklat"}, std::pair{"anamenü", "çıkıştuşu"}}) {
+    SCOPED_TRACE(scene);
+    engine().load_now(scene);
+    frames(1);
+    EXPECT_EQ(eng::game_hooks().back_button(engine().world()), object(button).find<eng::Button>());
+  }
+}
 
 TEST_F(PlayFieldPanels, ThePauseMenuKeepsPressesOffTheOfferUnderIt) {
   object("devampaneli").set_active(true);

@@ -12,14 +12,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder that replays nothing would pass without testing anything: each holds one at least.
 void replay(const char* folder, void (*target)(const std::uint8_t*, std::size_t)) {
   const fs::path inputs = fs::path(SUZUL_TEST_DIR) / ".." / "fuzz" / "regressions" / folder;
-  if (!fs::is_directory(inputs)) return;
+  int replayed = 0;
   for (const auto& entry : fs::directory_iterator(inputs)) {
     SCOPED_TRACE(entry.path().string());
     const std::string bytes = test::read_file(entry.path());
     target(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    ++replayed;
   }
+  EXPECT_GT(replayed, 0) << "no input in " << inputs;
 }
 
 TEST(FuzzRegressions, SceneReader) {

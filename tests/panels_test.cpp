@@ -75,8 +75,10 @@ TEST_P(Panels, OnlyTheOpenPanelsButtonsAreReached) {
   EXPECT_GT(own, 0);
 }
 
-TEST_P(Panels, EveryShownButtonIsAtLeast48PxEachWay) {
-  if (GetParam().frames < Screen{}.frames) GTEST_SKIP() << "sizes count once it stands still";
+// Sizes count once a screen stands still.
+class StillPanels : public Panels {};
+
+TEST_P(StillPanels, EveryShownButtonIsAtLeast48PxEachWay) {
   const eng::Object* panel = GetParam().panel ? &object(GetParam().panel) : nullptr;
   const float h = kLeastTarget / 2.0f - 0.5f;
   for (const eng::UiNode& node : layout_.nodes()) {
@@ -117,18 +119,20 @@ TEST_F(DrawnFrames, NeverShowASceneBeforeItStarts) {
   go("duraklatmaanamenütuşu", "anamenü");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Game, Panels,
-    ::testing::Values(Screen{"menu", "anamenü", nullptr, nullptr},
-                      Screen{"shop", "anamenü", "karakterpaneli", "dükkantuşu"},
-                      Screen{"settings", "anamenü", "ayarpaneli", "ayarlartuşu"},
-                      Screen{"exit", "anamenü", "çıkışpaneli", "çıkıştuşu"},
-                      Screen{"play", "oyun", nullptr, nullptr},
-                      Screen{"pause", "oyun", "duraklatmamenüsü", "duraklat"},
-                      Screen{"offer", "oyun", "devampaneli", nullptr},
-                      Screen{"offeropening", "oyun", "devampaneli", nullptr, 2, true},
-                      Screen{"offersettled", "oyun", "devampaneli", nullptr, 40},
-                      Screen{"result", "oyun", "tekrarpaneli", nullptr}),
-    [](const auto& p) { return std::string(p.param.name); });
+const Screen kStill[] = {{"menu", "anamenü", nullptr, nullptr},
+                         {"shop", "anamenü", "karakterpaneli", "dükkantuşu"},
+                         {"settings", "anamenü", "ayarpaneli", "ayarlartuşu"},
+                         {"exit", "anamenü", "çıkışpaneli", "çıkıştuşu"},
+                         {"play", "oyun", nullptr, nullptr},
+                         {"pause", "oyun", "duraklatmamenüsü", "duraklat"},
+                         {"offer", "oyun", "devampaneli", nullptr},
+                         {"result", "oyun", "tekrarpaneli", nullptr}};
+const Screen kOpening[] = {{"offeropening", "oyun", "devampaneli", nullptr, 2, true},
+                           {"offersettled", "oyun", "devampaneli", nullptr, 40}};
+
+const auto kName = [](const auto& p) { return std::string(p.param.name); };
+INSTANTIATE_TEST_SUITE_P(Game, Panels, ::testing::ValuesIn(kStill), kName);
+INSTANTIATE_TEST_SUITE_P(GameOpening, Panels, ::testing::ValuesIn(kOpening), kName);
+INSTANTIATE_TEST_SUITE_P(Game, StillPanels, ::testing::ValuesIn(kStill), kName);
 
 }  // namespace

@@ -562,12 +562,6 @@ double white_share(const Picture& picture, int width, int height) {
   return static_cast<double>(white) / (width * height);
 }
 
-std::string repeated(const std::string& piece, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 // A label beyond what one raster may hold is baked smaller and drawn as large as asked, cut to
 // the output; one that cannot be baked even at the smallest size is said and not drawn.
 TEST(RenderText, ALabelBeyondTheRasterLimitIsDrawnAsLargeAsAskedOrSaid) {
@@ -580,7 +574,7 @@ TEST(RenderText, ALabelBeyondTheRasterLimitIsDrawnAsLargeAsAskedOrSaid) {
   };
   const Case cases[] = {
       {"a block far larger than the output", "█", 20000.0f, 0.99, false},
-      {"a line of the largest letters", repeated("█", 999), 1000.0f, 0.99, false},
+      {"a line of the largest letters", test::repeated("█", 999), 1000.0f, 0.99, false},
       {"110,000 letters on one line", std::string(110'000, 'H'), 64.0f, 0.0, true},
   };
   for (const Case& c : cases) {
@@ -625,7 +619,7 @@ TEST(RenderText, ALabelWiderThanTheRenderersTextureLimitIsDrawn) {
   SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
   SDL_RenderClear(target);
   testing::internal::CaptureStderr();
-  painter.draw(repeated("█", blocks), style, {128, 32}, {256, 64});
+  painter.draw(test::repeated("█", blocks), style, {128, 32}, {256, 64});
   const std::string err = testing::internal::GetCapturedStderr();
   std::vector<Uint32> pixels(256 * 64);
   SDL_RenderReadPixels(target, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 256 * 4);
@@ -762,8 +756,10 @@ TEST(RenderSprites, APictureMadeInBandsIsThePictureMadeWhole) {
     const char* name;
     glm::vec2 size;  // at the picture's own proportions, as bands need
   };
-  for (const auto& [name, size] :
+  for (const Case& c :
        {Case{"arkaplan1", {540, 960}}, Case{"arkaplan4", {540, 960}}, Case{"panel", {510, 680}}}) {
+    const char* const name = c.name;  // the lambda below needs them: clang captures no binding
+    const glm::vec2 size = c.size;
     SCOPED_TRACE(name);
     eng::SpriteCache whole(output.target(), sprites), banded(output.target(), sprites);
     int calls = 1;

@@ -1,10 +1,15 @@
 // What the window and the browser tell the person running the game: errors at once, each text
 // at most once a second with its repeats counted; debug lines only when asked.
 #include <algorithm>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/system/report.hpp"
 #include "support.hpp"
@@ -68,6 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {2.0, {}, {"E error: a (1 more time)"}},
                  {2.1, {error("b")}, {"E error: b"}},  // b was quiet for a second
                  {3.5, {error("a")}, {"E error: a"}}}},
+        // A frame more than a second after the last is no quiet second: still repeats.
+        Telling{"AnErrorInEverySlowFrameIsRepeatsNotNewLines",
+                false,
+                {{0.0, {error("a")}, {"E error: a"}},
+                 {1.5, {error("a")}, {}},
+                 {3.0, {error("a")}, {"E error: a (1 more time)"}},
+                 {4.5, {}, {"E error: a (1 more time)"}},
+                 {6.0, {}, {}},
+                 {7.5, {error("a")}, {"E error: a"}}}},
         Telling{"DebugLinesOnlyWhenAsked",
                 false,
                 {{0.0,
@@ -97,21 +111,51 @@ TEST(Report, AskedForWithDebugOnly) {
   EXPECT_FALSE(eng::debug_lines_asked(nullptr));
 }
 
-// The window game on a menu with a broken reference, for three seconds of offscreen frames.
-TEST(Report, AWindowedRunPrintsABrokenReferenceOnStderr) {
-  test::ScopedEnvironment quiet{{"SUZUL_LOG", ""}};
-  // Six seconds: a sanitised window on a busy machine can take two or three to show its first
-  // frame, and the repeat line needs one more second after that.
-  const test::RunResult r = test::run_window({"--scenes", test::fixtures("broken").string()}, 6);
-  std::istringstream in(r.err);
+Lines error_lines(const std::filesystem::path& file) {
+  std::ifstream in(file);
   Lines errors;
   for (std::string line; std::getline(in, line);)
     if (line.starts_with("suzul: error: ")) errors.push_back(line);
+  return errors;
+}
+
+// Asks the process to quit as a ^C does, then waits for it; false if it will not end.
+bool interrupt(pid_t child) {
+  kill(child, SIGINT);
+  for (auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       std::chrono::steady_clock::now() < limit;) {
+    if (waitpid(child, nullptr, WNOHANG) == child) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return false;
+}
+
+// The window game on a menu with a broken reference, until its repeats are told: a sanitised
+// window on a busy machine may take seconds for its first frame and more between frames.
+TEST(Report, AWindowedRunPrintsABrokenReferenceOnStderr) {
+  test::TempDir dir;
+  const std::string command = "SUZUL_LOG= exec '" + std::string(SUZUL_BINARY) + "' --scenes '" +
+                              test::fixtures("broken").string() + "' --store '" +
+                              (dir / "store.sqlite").string() + "' >'" + (dir / "out").string() +
+                              "' 2>'" + (dir / "err").string() + "'";
+  const pid_t game = fork();
+  if (game == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(game, 0);
+  for (auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+       error_lines(dir / "err").size() < 2 && std::chrono::steady_clock::now() < limit;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(interrupt(game)) << "the window quits on SIGINT";
+  const Lines errors = error_lines(dir / "err");
   const std::string text = "suzul: error: anamenumoney.paramız on object \"paramiktarı\" is unset";
   ASSERT_GE(errors.size(), 2u) << "one line at once, then its repeats a second later";
   EXPECT_EQ(errors[0], text);
-  EXPECT_TRUE(errors[1].starts_with(text + " (")) << errors[1];
-  EXPECT_LE(errors.size(), 8u) << "at most one line a second";
+  for (std::size_t i = 1; i < errors.size(); ++i)
+    EXPECT_TRUE(errors[i].starts_with(text + " (")) << "only its repeats after that: " << errors[i];
 }
 
 // A window that cannot start on what it was given says why in one line and exits with 2, as the

@@ -20,11 +20,6 @@ struct BadScene {
   const char* error;  // expected message, after "f.toml:"
 };
 
-std::string repeated(const std::string& piece, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
 void PrintTo(const BadScene& s, std::ostream* os) {
   *os << s.what;
 }
@@ -120,9 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         // What can never be drawn
         BadScene{"font too large", "[[object]]\nname = \"a\"\ntext = { font_size = 20000 }\n",
                  "3: field \"font_size\": 20000 is not from 0 to 1000"},
-        BadScene{"text too long",
-                 "[[object]]\nname = \"a\"\ntext = { text = \"" + repeated("ş", 1001) + "\" }\n",
-                 "3: field \"text\": 1001 letters are more than 1000, the most a text may hold"}));
+        BadScene{
+            "text too long",
+            "[[object]]\nname = \"a\"\ntext = { text = \"" + test::repeated("ş", 1001) + "\" }\n",
+            "3: field \"text\": 1001 letters are more than 1000, the most a text may hold"}));
 
 TEST(SceneFile, BuildsHierarchyFieldsAndReferences) {
   const char* text = R"(

@@ -42,6 +42,7 @@ const eng::TextTables& game_texts();  // read once
 // The game's scene files and every fixture scene the tests load (the deliberately broken aside).
 std::vector<std::filesystem::path> scene_files();
 std::string read_file(const std::filesystem::path& file);  // the whole file, byte for byte
+std::string repeated(const std::string& piece, std::size_t times);
 
 // Environment variables set to a value, or unset (nullopt), for the object's lifetime.
 class ScopedEnvironment {

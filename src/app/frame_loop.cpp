@@ -23,7 +23,7 @@
 #include "platform/ui/layout.hpp"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten.h>
+#include <emscripten/emscripten.h>
 #endif
 
 namespace app {
@@ -167,7 +167,8 @@ void FrameLoop::begin_play() {
   });
   eng::set_links_open(true);
 #ifdef __EMSCRIPTEN__
-  game_->engine().set_can_quit(false);  // a page cannot close its tab
+  // A page cannot close its tab; an app that hosts the page (the Android package) can.
+  game_->engine().set_can_quit(EM_ASM_INT(return window.suzulHost ? 1 : 0;) != 0);
   game_->engine().set_can_vibrate(EM_ASM_INT(return !!navigator.vibrate;) != 0);
 #endif
   if (eng::SimulatedAds* simulated = game_->simulation())
@@ -232,8 +233,21 @@ void FrameLoop::frame() {
   // A scene loaded at the frame's end is drawn once it has started: the last picture stays.
   if (!game_->engine().ended_in_load()) window_->draw(game_->engine().world(), game_->simulation());
   ++frames_;
+#ifdef __EMSCRIPTEN__
+  if (eng::quit_requested()) close_page();
+#else
   if (eng::quit_requested()) running_ = false;
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+// The host closes the page, which runs on, saved, until it does.
+void FrameLoop::close_page() {
+  game_->engine().set_quit_requested(false);
+  step_away(game_->engine(), false);
+  EM_ASM(window.suzulHost.quit(););
+}
+#endif
 
 void FrameLoop::shut_down() {
   if (shut_) return;

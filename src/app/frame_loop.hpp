@@ -55,6 +55,9 @@ class FrameLoop {
   Step until_done(std::deque<Step>& steps, std::function<bool()> more);
   void begin_play();
   void frame();
+#ifdef __EMSCRIPTEN__
+  void close_page();
+#endif
   void shut_down();
 
   Options options_;

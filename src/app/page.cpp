@@ -107,22 +107,30 @@ nlohmann::json on_screen(const eng::World& world, glm::vec2 output, Describe des
   nlohmann::json shown = nlohmann::json::array();
   for (const eng::UiNode& node : layout.nodes())
     if (const C* part = node.object->find<C>(); part && part->running())
-      shown.push_back(describe(node, *part));
+      shown.push_back(describe(layout, node, *part));
   return shown;
 }
 
-// Shown buttons where they are drawn, in output pixels (y down).
+// Shown buttons where they are drawn, in output pixels (y down), and whether a tap at the
+// middle reaches them yet (a panel that has only just opened takes none).
 nlohmann::json buttons(const eng::World& world, glm::vec2 output) {
-  return on_screen<eng::Button>(world, output, [](const eng::UiNode& node, const eng::Button& b) {
-    return nlohmann::json{
-        {"name", node.object->name()}, {"operation", b.operation}, {"x", node.center.x},
-        {"y", node.center.y},          {"w", node.size.x},         {"h", node.size.y}};
-  });
+  return on_screen<eng::Button>(
+      world, output,
+      [](const eng::UiLayout& layout, const eng::UiNode& node, const eng::Button& b) {
+        return nlohmann::json{{"name", node.object->name()},
+                              {"operation", b.operation},
+                              {"x", node.center.x},
+                              {"y", node.center.y},
+                              {"w", node.size.x},
+                              {"h", node.size.y},
+                              {"reached", layout.hit(node.center).button == &b}};
+      });
 }
 
 nlohmann::json texts(const eng::World& world, glm::vec2 output) {
-  return on_screen<eng::Text>(world, output,
-                              [](const eng::UiNode&, const eng::Text& t) { return t.text; });
+  return on_screen<eng::Text>(
+      world, output,
+      [](const eng::UiLayout&, const eng::UiNode&, const eng::Text& t) { return t.text; });
 }
 
 nlohmann::json advertising(const eng::AdService& ads) {

@@ -27,10 +27,23 @@ bool run_is_live(const eng::World& world) {
 
 }  // namespace
 
-eng::Button* shown_pause_button(const eng::World& world) {
-  eng::Object* holder = world.find("duraklat", true);
+namespace {
+
+eng::Button* shown_button(const eng::World& world, const char* name) {
+  eng::Object* holder = world.find(name, true);
   eng::Button* button = holder ? holder->find<eng::Button>() : nullptr;
   return button && button->running() ? button : nullptr;
+}
+
+}  // namespace
+
+eng::Button* shown_pause_button(const eng::World& world) {
+  return shown_button(world, "duraklat");
+}
+
+eng::Button* back_button(const eng::World& world) {
+  if (eng::Button* pause = shown_pause_button(world)) return pause;
+  return shown_button(world, "çıkıştuşu");
 }
 
 void step_away(eng::Engine& engine) {
@@ -56,7 +69,7 @@ namespace {
   eng::GameHooks& hooks = eng::game_hooks();
   hooks.step_away = step_away;
   hooks.hand_over = hand_over;
-  hooks.back_button = shown_pause_button;
+  hooks.back_button = back_button;
   hooks.player = flying_character;
   return true;
 }();

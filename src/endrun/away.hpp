@@ -12,6 +12,10 @@ namespace endrun {
 // The play field's pause button while it is shown, else null.
 eng::Button* shown_pause_button(const eng::World& world);
 
+// What Esc and a phone's back button press: the pause button in a run, the exit button (and its
+// question) on the menu; null where neither is shown.
+eng::Button* back_button(const eng::World& world);
+
 // The window lost focus or the app went to the background.
 void step_away(eng::Engine& engine);
 

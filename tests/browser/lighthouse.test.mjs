@@ -31,7 +31,8 @@ test('lighthouse on the phone page', async () => {
       `--chrome-flags=--headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader`,
       '--only-categories=performance,accessibility,best-practices',
       '--output=json', `--output-path=${report}`, '--quiet',
-    ], { encoding: 'utf8', timeout: 240000 });
+      '--max-wait-for-load=180000',  // a busy machine of two cores loads the page slowly
+    ], { encoding: 'utf8', timeout: 600000 });
     assert.equal(run.status, 0, `lighthouse ran: ${run.stderr}`);
     const result = JSON.parse(fs.readFileSync(report, 'utf8'));
     const score = (name) => Math.round(result.categories[name].score * 100);

@@ -8,8 +8,8 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import util from 'node:util';
 import test from 'node:test';
+import { isDeepStrictEqual } from 'node:util';
 import assert from 'node:assert/strict';
 
 const require = createRequire(import.meta.url);
@@ -111,8 +111,11 @@ function killBrowser(profile) {
   }
 }
 
+// Every wait is for the event itself, with a limit generous enough for a busy machine of two
+// cores: no check depends on how fast the page runs.
+const patience = 60000;
 const state = (page) => page.evaluate(() => window.suzulState);
-async function until(page, what, test, timeout = 20000) {
+async function until(page, what, test, timeout = patience) {
   const start = Date.now();
   for (;;) {
     const s = await state(page);
@@ -121,21 +124,39 @@ async function until(page, what, test, timeout = 20000) {
     await page.waitForTimeout(50);
   }
 }
+// `what` is a text, or a function that tells what was seen when the wait ran out.
+async function eventually(what, check) {
+  for (const start = Date.now(); ;) {
+    const found = await check();
+    if (found) return found;
+    if (Date.now() - start > patience) throw new Error(`timed out waiting for ${typeof what === 'function' ? what() : what}`);
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
+// What a check that something does not happen waits for: frames going by, not wall time.
+async function framesPass(page, count) {
+  const from = (await state(page)).frames;
+  return until(page, `${count} frames more`, (x) => x.frames >= from + count);
+}
+const line = (lines, text) => eventually(() => `a console line with "${text}": ${lines.join(' | ')}`,
+  () => lines.find((l) => l.includes(text)));
 // A button by the operation it runs, or by its object's name where several run one operation.
 const button = (s, operation) => {
   const b = s.buttons.find((x) => x.operation === operation || x.name === operation);
   assert.ok(b, `no shown button runs ${operation}; shown: ${s.buttons.map((x) => x.operation).join(', ')}`);
   return b;
 };
-// Buttons slide and grow in as their panel opens: a tap waits until its button stands still
-// while frames go by (the first frames, drawing every picture once, can stall for a while).
+// Buttons slide and grow in as their panel opens, and a panel just opened takes no press: a tap
+// waits until its button stands still while frames go by and a tap reaches it (the first
+// frames, drawing every picture once, can stall for a while).
 async function tap(page, s, operation, press = (x, y) => page.touchscreen.tap(x, y)) {
   let b = button(s, operation), frames = s.frames;
-  for (let i = 0; i < 100; ++i) {
+  for (const start = Date.now(); ;) {
+    if (Date.now() - start > patience) throw new Error(`${operation} never stood still to be tapped`);
     await page.waitForTimeout(100);
     const now = await state(page), moved = button(now, operation);
     const still = moved.pageX === b.pageX && moved.pageY === b.pageY && moved.w === b.w;
-    if (still && now.frames - frames >= 4) break;
+    if (still && moved.reached && now.frames - frames >= 4) break;
     if (!still) { b = moved; frames = now.frames; }
   }
   await press(b.pageX, b.pageY);
@@ -174,7 +195,22 @@ const show = (page) => page.evaluate(() => {
   delete document.visibilityState;
   document.dispatchEvent(new Event('visibilitychange'));
 });
+// The store's second copy in IndexedDB (web/store-copy.js), the one a killed browser keeps.
+const copied = (page) => page.evaluate((item) => new Promise((done) => {
+  const request = indexedDB.open('suzul', 1);
+  request.onupgradeneeded = () => request.transaction.abort();  // none yet: the game makes it
+  request.onerror = () => done(null);
+  request.onsuccess = () => {
+    const get = request.result.transaction('items').objectStore('items').get(item);
+    get.onsuccess = () => { request.result.close(); done(get.result ? JSON.parse(get.result) : null); };
+  };
+}), storeItem);
+// The price taken, and in a frame after it the character owned.
+const purchased = (x) => x.store.para < 50000 && x.store.karakter1 === 1;
 const storeOf = (json) => Object.assign({}, json.int, json.float);
+// The browser storage once the store's writer has caught up with `values`.
+const keptAs = (page, values, what) => eventually(`${what}: ${JSON.stringify(values)}`,
+  async () => isDeepStrictEqual(storeOf(await kept(page)), values));
 // Even were its frames to go on, a change in a tab taken over from is never written: `owner`
 // keeps its store.
 async function changeWhenStopped(stopped, owner, lines) {
@@ -185,9 +221,8 @@ async function changeWhenStopped(stopped, owner, lines) {
   await tap(stopped, s, 'müzikbutton.pausemusic');
   await until(stopped, 'the switch', (x) => (x.store.muted || 0) !== (held.muted || 0));
   await stopped.evaluate(() => window.dispatchEvent(new Event('pagehide')));
-  await stopped.waitForTimeout(300);
+  await line(lines, 'taken over by another tab');  // the stopped tab says why, as it writes nothing
   assert.deepEqual(storeOf(await kept(owner)), held, 'the stopped tab overwrites nothing');
-  assert.ok(lines.some((l) => l.includes('taken over by another tab')), `the stopped tab says why: ${lines.join(' | ')}`);
   await stopped.evaluate(() => { document.getElementById('store-owner').style.display = ''; });
 }
 
@@ -201,8 +236,8 @@ test('the game on a phone', async (t) => {
   try {
     await t.test('the page loads into the main menu and says how fast', async () => {
       await page.goto(server.url);
-      await page.waitForTimeout(2500);  // untouched, as the player has not tapped yet
       await menu(page);
+      await framesPass(page, 120);  // untouched, as the player has not tapped yet
       const first = await page.evaluate(() => window.suzulFirstFrame);
       console.log(`measured: first frame ${first.toFixed(0)} ms after navigation on localhost`);
       const cdp = await context.newCDPSession(page);
@@ -222,14 +257,13 @@ test('the game on a phone', async (t) => {
       // A first touch on the sky beside the character, on no button: the menu's music begins.
       await page.touchscreen.tap(40, 420);
       let loudest = 0;
-      for (let i = 0; i < 10 && loudest <= 0.01; ++i) loudest = await loudness(page);
+      for (const start = Date.now(); loudest <= 0.01 && Date.now() - start < patience;) loudest = await loudness(page);
       assert.ok(loudest > 0.01, `the menu's music is heard after the first touch (loudest sample ${loudest})`);
       assert.equal((await state(page)).scene, 'anamenü', 'a touch on no button leaves the menu as it is');
       await tap(page, await state(page), 'play.playy');
       let s = await until(page, 'a run waiting for its first tap', (x) => x.scene === 'oyun' && x.character && x.waitingForFirstTap);
       assert.ok((await sound(page)).includes('running'), 'the sound runs');
-      await page.waitForTimeout(1000);
-      const waited = await state(page);
+      const waited = await framesPass(page, 60);
       assert.ok(waited.waitingForFirstTap && waited.time === s.time && waited.character.y === s.character.y,
         'no play time passes and the character hovers until the first tap');
       await page.screenshot({ path: path.join(shots, 'first-tap.png') });
@@ -239,13 +273,13 @@ test('the game on a phone', async (t) => {
       // or until the guns shoot it down.
       const heights = [];
       let taps = 0, rises = 0;
-      for (const end = Date.now() + 4000; Date.now() < end;) {
-        const before = s.character.y;
+      for (const end = s.time + 4; s.time < end;) {  // seconds of play, however slow the frames
+        const before = s.character.y, from = s.time;
         const tapped = before < 0;
         if (tapped) { await page.touchscreen.tap(195, 600); ++taps; }
-        await page.waitForTimeout(120);
-        s = await state(page);
-        if (!s.character) break;
+        const over = (x) => !x.character || x.timeScale === 0;  // shot down, or stopped
+        s = await until(page, 'an eighth of a second of play', (x) => over(x) || x.time >= from + 0.12);
+        if (over(s)) break;
         heights.push(s.character.y.toFixed(2));
         if (tapped && s.character.y > before) ++rises;
         if (heights.length === 12) await page.screenshot({ path: path.join(shots, 'run.png') });
@@ -271,7 +305,7 @@ test('the game on a phone', async (t) => {
       await touch('touchStart', 20);
       for (let spread = 30; spread <= 150; spread += 10) { await touch('touchMove', spread); await page.waitForTimeout(16); }
       await touch('touchEnd', null);
-      await page.waitForTimeout(300);
+      await framesPass(page, 10);
       assert.equal(await page.evaluate(() => window.visualViewport.scale), 1, 'the page keeps its scale');
       await cdp.detach();
     });
@@ -279,16 +313,13 @@ test('the game on a phone', async (t) => {
     await t.test('a hidden page pauses the live run and saves, and so does leaving it', async () => {
       await page.goto(server.url);
       await tap(page, await menu(page), 'play.playy');
-      await until(page, 'a run with its character', (x) => x.scene === 'oyun' && x.character);
-      await page.touchscreen.tap(195, 600);
-      await page.waitForTimeout(300);
-      assert.equal((await state(page)).timeScale, 1, 'the run is live');
+      const live = await firstTap(page);
+      assert.equal(live.timeScale, 1, 'the run is live');
       await hide(page);
       let s = await until(page, 'the pause', (x) => x.timeScale === 0);
       assert.deepEqual(storeOf(await kept(page)), s.store, 'everything is in the browser storage');
       await show(page);
-      await page.waitForTimeout(500);
-      s = await state(page);
+      s = await framesPass(page, 30);
       assert.equal(s.timeScale, 0, 'coming back finds the run paused');
       await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
       assert.deepEqual(storeOf(await kept(page)), s.store, 'leaving the page saves too');
@@ -314,8 +345,7 @@ test('the game on a phone', async (t) => {
       s = await until(page, 'the settings', (x) => x.buttons.some((b) => b.operation === 'müzikbutton.pausemusic'));
       await tap(page, s, 'müzikbutton.pausemusic');
       s = await until(page, 'the switch', (x) => (x.store.muted || 0) !== muted);
-      await page.waitForTimeout(300);
-      assert.equal(storeOf(await kept(page)).muted, s.store.muted, 'the switch is saved');
+      await keptAs(page, s.store, 'the switch saved');
 
       const opened = context.waitForEvent('page');
       await tap(page, s, 'setingspanel.instagram');
@@ -367,17 +397,20 @@ test('the game on a phone', async (t) => {
       s = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
       const settings = button(s, 'setingspanel.settingsac');  // drawn over the shop, but the shop takes it
       await page.touchscreen.tap(settings.pageX, settings.pageY);
-      await page.waitForTimeout(300);
-      assert.ok(!(await state(page)).buttons.some((b) => b.operation === 'müzikbutton.pausemusic'), 'no settings over the shop');
+      assert.ok(!(await framesPass(page, 10)).buttons.some((b) => b.operation === 'müzikbutton.pausemusic'), 'no settings over the shop');
       await tap(page, s, 'deneme.satınal');
-      await until(page, 'the purchase', (x) => x.store.para < 50000);
+      await until(page, 'the purchase', purchased);
       await page.screenshot({ path: path.join(shots, 'purchase.png') });
-      await page.waitForTimeout(300);  // more than the 0.1 s a write may wait
       const bought = (await state(page)).store;
+      await keptAs(page, bought, 'the purchase saved');
       await page.reload();
       s = await menu(page);
       assert.deepEqual(s.store, bought, 'a reload keeps the balance and the purchase');
 
+      await eventually('the purchase in the copy a killed browser keeps', async () => {
+        const copy = await copied(page);
+        return copy && isDeepStrictEqual(storeOf(copy), bought);
+      });
       killBrowser(profile);
       await context.close().catch(() => {});
       context = await launch(profile);
@@ -413,10 +446,9 @@ test('the game on a phone', async (t) => {
       await tap(second, s, 'anamenukontrlo.characterpanelac');
       s = await until(second, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
       await tap(second, s, 'deneme.satınal');
-      await until(second, 'the purchase', (x) => x.store.para < 50000);
-      await page.waitForTimeout(300);
+      await until(second, 'the purchase', purchased);
       const bought = (await state(second)).store;
-      assert.deepEqual(storeOf(await kept(second)), bought, 'the purchase is saved');
+      await keptAs(second, bought, 'the purchase saved');
       assert.equal((await state(page)).frames, frames, 'the first tab draws no more frames');
 
       await changeWhenStopped(page, second, first);
@@ -475,13 +507,11 @@ test('the game on a phone', async (t) => {
       await page.waitForFunction(() => document.title === 'done');
       const original = await page.evaluate((item) => localStorage.getItem(item), storeItem);
       await page.goto(server.url);
-      await menu(page);
-      await page.waitForTimeout(300);
-      const s = await state(page);
+      const s = await menu(page);
       assert.deepEqual([s.store.skor, s.store.elmas], [3, 12.5], 'every good value is kept');
       for (const key of ['karakter1', 'yazı', 'para', 'sonsuz', 'boş']) assert.equal(s.store[key], undefined, `${key} reads as missing`);
-      assert.deepEqual(storeOf(await kept(page)), s.store, 'the bad values leave the storage');
-      const notice = lines.find((l) => l.includes('read as missing')) || '';
+      await keptAs(page, s.store, 'the bad values gone from the storage');
+      const notice = await line(lines, 'read as missing');
       for (const why of ['"karakter1" = 5000000000 is beyond a 32-bit whole number', '"para" = 1e+300 is beyond a 32-bit float',
         '"yazı" = "on" is no number', '"sonsuz" = "Infinity" is no number', '"boş" = null is null'])
         assert.ok(notice.includes(why), `the message names ${why}: ${notice}`);
@@ -521,10 +551,14 @@ test('the game on a phone', async (t) => {
         tab.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
         await tab.goto(server.url);
         await menu(tab);
-        await tab.waitForTimeout(2500);
-        assert.ok(errors.length >= 1, 'the refusal is told');
-        assert.match(errors[0], /^suzul: error: store: the browser refused to keep /);
-        assert.ok(errors.length <= 4, `once a second at most: ${errors.join(' | ')}`);
+        // Told at once; a write that goes again and is refused again comes only as a count of
+        // repeats, each line a second's worth.
+        const refusal = /^suzul: error: store: the browser refused to keep /;
+        await eventually('the refusal told', () => errors.length >= 1);
+        assert.match(errors[0], refusal);
+        await framesPass(tab, 120);
+        for (const repeat of errors.slice(1).filter((e) => refusal.test(e)))
+          assert.ok(repeat.startsWith(`${errors[0]} (`) && /\(\d+ more times?\)$/.test(repeat), `only counted repeats: ${errors.join(' | ')}`);
       } finally {
         await full.close().catch(() => {});
         fs.rmSync(own, { recursive: true, force: true });
@@ -609,11 +643,9 @@ test('advertising through adBreak on the phone page', async (t) => {
       s = await until(page, 'the game back', (x) => !x.held);
       assert.ok(s.buttons.some((b) => b.operation === 'videoizle.showAds'), 'the offer is still there');
       s = await until(page, 'the result panel', (x) => x.buttons.some((b) => b.operation === 'ödüllüreklam.showAds2') &&
-        x.ads.rewarded === 'loaded', 20000);
-      // The panel may be caught in its first frame, before its own start hook credits the run,
-      // and its buttons take no press for its first half second.
-      await page.waitForTimeout(600);
-      s = await state(page);
+        x.ads.rewarded === 'loaded');
+      // The panel may be caught in its first frame, before its own start hook credits the run.
+      s = await until(page, 'the run credited', (x) => x.store.para > start);
       const earned = s.store.para - start;
       assert.ok(earned > 0, 'the run earned money');
       await steer({ reward: 'viewed', videoMs: 1500 });
@@ -673,16 +705,6 @@ test('advertising with the publisher\'s script blocked', async () => {
   }
 });
 
-// The IndexedDB copy of the store item, or null.
-const copied = (page) => page.evaluate((item) => new Promise((done) => {
-  const request = indexedDB.open('suzul', 1);
-  request.onupgradeneeded = () => request.transaction.abort();  // none yet: the game makes it
-  request.onerror = () => done(null);
-  request.onsuccess = () => {
-    const get = request.result.transaction('items').objectStore('items').get(item);
-    get.onsuccess = () => { request.result.close(); done(get.result ? JSON.parse(get.result) : null); };
-  };
-}), storeItem);
 const refusing = (what) => () => { throw new DOMException(`${what} is full`, 'QuotaExceededError'); };
 
 // The store when the browser will not keep it, when a value in it is hostile, and when a second
@@ -708,7 +730,7 @@ test('the store under a refusing browser, a hostile value and a second tab', asy
       s = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
       await tap(page, s, 'deneme.satınal');
       s = await until(page, 'the purchase', (x) => x.store.para < 50000);
-      for (const start = Date.now(); !util.isDeepStrictEqual(storeOf(await copied(page) || {}), s.store); s = await state(page)) {
+      for (const start = Date.now(); !isDeepStrictEqual(storeOf(await copied(page) || {}), s.store); s = await state(page)) {
         assert.ok(Date.now() - start < 20000, 'the purchase reaches IndexedDB');
         await page.waitForTimeout(50);
       }

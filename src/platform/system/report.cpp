@@ -31,12 +31,15 @@ const char* debug_name(EventKind kind) {
 Reporter::Reporter(Sink sink, bool debug) : sink_(std::move(sink)), debug_(debug) {}
 
 void Reporter::report(const std::vector<Event>& taken, double now) {
+  ++frame_;
   for (auto it = seen_.begin(); it != seen_.end();) {
     if (now - it->second.printed < kQuiet) {
       ++it;
     } else if (it->second.repeats > 0) {
       print_repeats(it->first, it->second, now);
       ++it;
+    } else if (it->second.last_frame + 1 == frame_) {
+      ++it;  // in the frame before: slow frames are no quiet second
     } else {
       it = seen_.erase(it);  // quiet for a second: the next one prints at once
     }
@@ -57,6 +60,7 @@ void Reporter::flush() {
 
 void Reporter::error(const std::string& text, double now) {
   auto [it, first] = seen_.try_emplace(text, Seen{now, 0});
+  it->second.last_frame = frame_;
   if (first) return sink_(true, "error: " + text);
   ++it->second.repeats;
 }

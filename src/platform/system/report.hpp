@@ -27,7 +27,8 @@ class Reporter {
  private:
   struct Seen {
     double printed = 0.0;
-    int repeats = 0;  // since it was printed
+    int repeats = 0;      // since it was printed
+    long last_frame = 0;  // the latest report() that had it
   };
   void error(const std::string& text, double now);
   void print_repeats(const std::string& text, Seen& seen, double now);
@@ -35,6 +36,7 @@ class Reporter {
   Sink sink_;
   bool debug_;
   std::map<std::string, Seen> seen_;
+  long frame_ = 0;  // report() calls so far
 };
 
 // Asked for with SUZUL_LOG=debug (the browser's page passes its `log` query parameter).

@@ -1,0 +1,4 @@
+package android.content;
+
+// A stand-in: what the host uses of the framework's class, and what the test reads back.
+public class ActivityNotFoundException extends RuntimeException {}

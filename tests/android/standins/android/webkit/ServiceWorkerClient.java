@@ -1,0 +1,6 @@
+package android.webkit;
+
+// A stand-in: what the host uses of the framework's class, and what the test reads back.
+public class ServiceWorkerClient {
+  public WebResourceResponse shouldInterceptRequest(WebResourceRequest request) { return null; }
+}
