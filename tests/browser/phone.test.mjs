@@ -278,10 +278,13 @@ test('the game on a phone', async (t) => {
         const tapped = before < 0;
         if (tapped) { await page.touchscreen.tap(195, 600); ++taps; }
         const over = (x) => !x.character || x.timeScale === 0;  // shot down, or stopped
-        s = await until(page, 'an eighth of a second of play', (x) => over(x) || x.time >= from + 0.12);
+        // A tap's push shows within half a second of play, however late the page takes the tap.
+        const rose = (x) => tapped && x.character.y > before;
+        s = await until(page, 'the push, or an eighth of a second of play', (x) => over(x) ||
+          (tapped ? rose(x) || x.time >= from + 0.5 : x.time >= from + 0.12));
         if (over(s)) break;
         heights.push(s.character.y.toFixed(2));
-        if (tapped && s.character.y > before) ++rises;
+        if (rose(s)) ++rises;
         if (heights.length === 12) await page.screenshot({ path: path.join(shots, 'run.png') });
       }
       assert.ok(taps >= 3 && rises >= taps / 2, `taps push the character up: ${rises} of ${taps}`);
