@@ -1,7 +1,8 @@
 // Drawing in SDL's software renderer: a play-field frame at two sizes, the worst frame when the
-// shop opens, and program start to the first drawn frame. Every copy to the output is counted
-// (the benchmark wraps SDL's copy calls), so the figures show copies, texture switches and how
-// many screens of pixels a frame covers. Run by hand, pinned to one core:
+// shop opens, a frame of the settled shop, and program start to the first drawn frame. Every
+// copy to the output is counted (the benchmark wraps SDL's copy calls), so the figures show
+// copies, texture switches and how many screens of pixels a frame covers. Run by hand, pinned
+// to one core:
 //   taskset -c 2 ./build/release/bench/suzul_bench --benchmark_filter=Render
 // bench/compare.sh runs this file at an older commit and at the work tree side by side.
 #include <SDL2/SDL.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <type_traits>
@@ -138,8 +140,16 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void report_copies(benchmark::State& state, const Output& output, long frames) {
+// This thread's CPU time: steadier than the wall clock on a loaded machine.
+double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void report_copies(benchmark::State& state, const Output& output, long frames, double cpu_seconds) {
   const double n = static_cast<double>(std::max(1L, frames));
+  state.counters["draw_cpu_ms"] = cpu_seconds * 1e3 / n;
   state.counters["copies"] = static_cast<double>(copies.copies) / n;
   state.counters["switches"] = static_cast<double>(copies.switches) / n;
   state.counters["screens"] = copies.pixels / output.screens() / n;
@@ -172,15 +182,18 @@ void RenderPlayField(benchmark::State& state) {
   copies = Copies{};
   copies.output = output.target.get();
   long frames = 0;
+  double cpu = 0;
   for (auto _ : state) {
     step();
     const auto start = Clock::now();
+    const double cpu_start = thread_seconds();
     renderer.draw(engine.world());
     SDL_RenderPresent(output.target.get());
+    cpu += thread_seconds() - cpu_start;
     state.SetIterationTime(seconds_since(start));
     ++frames;
   }
-  report_copies(state, output, frames);
+  report_copies(state, output, frames, cpu);
 }
 BENCHMARK(RenderPlayField)
     ->ArgNames({"w", "h", "rgba"})
@@ -231,6 +244,46 @@ BENCHMARK(RenderShopOpens)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// The shop open and settled over the menu at 1080×1920: each iteration is one game frame (not
+// timed) and its drawing (timed), once the panel's opening is three seconds behind it.
+void RenderShopSettled(benchmark::State& state) {
+  Output output(1080, 1920);
+  const auto made = make_engine();
+  eng::Engine& engine = *made;
+  eng::Renderer renderer(output.target.get(), kSource / "art" / "sprites");
+  engine.load_now("anamenü");
+  const auto step = [&] {
+    engine.frame(1.0 / 60.0);
+    eng::events().take();
+  };
+  for (int i = 0; i < 60; ++i) {
+    step();
+    renderer.draw(engine.world());
+  }
+  if (eng::Object* button = engine.world().find("dükkantuşu", true))
+    eng::input().press(*button->find<eng::Button>());
+  for (int i = 0; i < 180; ++i) {
+    step();
+    renderer.draw(engine.world());
+  }
+  copies = Copies{};
+  copies.output = output.target.get();
+  long frames = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    step();
+    const auto start = Clock::now();
+    const double cpu_start = thread_seconds();
+    renderer.draw(engine.world());
+    SDL_RenderPresent(output.target.get());
+    cpu += thread_seconds() - cpu_start;
+    state.SetIterationTime(seconds_since(start));
+    ++frames;
+  }
+  report_copies(state, output, frames, cpu);
+}
+BENCHMARK(RenderShopSettled)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Program start to the first frame drawn at 1080×1920: engine, store, scene files, the menu,
 // its pictures and text; with window:1 under the window's limit on rasterising a frame.

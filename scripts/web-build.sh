@@ -35,9 +35,11 @@ icon() {
 for size in 192 512; do icon art/sprites/ikon.svg "$size" "icon-$size.png"; done
 python3 web/maskable-icon.py art/sprites/ikon.svg >"$build/ikon-maskable.svg"
 icon "$build/ikon-maskable.svg" 512 icon-maskable-512.png
+# An iPhone's home screen takes an opaque square of 180 px and rounds it itself.
+icon "$build/ikon-maskable.svg" 180 apple-touch-icon.png
 
 files=(index.html "${manifests[@]}" "${named[@]#*=}" icons/icon-192.png icons/icon-512.png
-  icons/icon-maskable-512.png)
+  icons/icon-maskable-512.png icons/apple-touch-icon.png)
 # The publisher's advertising (see web/ads.example.json); without one the page shows none.
 ads_config="${SUZUL_ADS_CONFIG:-web/ads.json}"
 if [ -f "$ads_config" ]; then cp "$ads_config" "$site.tmp/ads.json"; else echo '{}' >"$site.tmp/ads.json"; fi

@@ -25,7 +25,8 @@ apt_install() {
 }
 
 tools=(emscripten python3-fonttools chromium dpkg-dev gzip brotli librsvg2-bin pngquant
-  libglm-dev libstb-dev libtomlplusplus-dev nlohmann-json3-dev fonts-dejavu-core)
+  libglm-dev libstb-dev libtomlplusplus-dev nlohmann-json3-dev fonts-dejavu-core
+  webkit2gtk-driver firefox-esr xvfb xauth pulseaudio gstreamer1.0-pulseaudio)
 command -v node >/dev/null || tools+=(nodejs)
 command -v npm >/dev/null || tools+=(npm)
 apt_install "${tools[@]}"
@@ -120,5 +121,13 @@ if [ ! -f "$cache/lighthouse/node_modules/lighthouse/cli/index.js" ]; then
   echo "web-setup: installing lighthouse" >&2
   mkdir -p "$cache/lighthouse"
   (cd "$cache/lighthouse" && npm install --silent --no-audit --no-fund -E lighthouse@12.2.3 >&2)
+fi
+# The drivers of the other engines' test (engines.test.mjs): WebKitGTK's through Selenium, and
+# Debian's firefox-esr through WebDriver BiDi, never a browser of puppeteer's own.
+if [ ! -d "$cache/engines/node_modules/selenium-webdriver" ] || [ ! -d "$cache/engines/node_modules/puppeteer-core" ]; then
+  echo "web-setup: installing selenium-webdriver and puppeteer-core" >&2
+  mkdir -p "$cache/engines"
+  (cd "$cache/engines" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --silent --no-save --no-audit --no-fund \
+    "selenium-webdriver@4" "puppeteer-core@23" >&2)
 fi
 echo "$prefix"

@@ -188,6 +188,30 @@ TEST_F(MenuTest, WhereTheGameCannotQuitThereIsNoExitButtonAndTheBarEndsAsBefore)
   EXPECT_TRUE(texts(EventKind::Quit).empty());
 }
 
+// The settings' rows shown on a phone, by name.
+Strings settings_rows(const eng::World& world) {
+  eng::UiLayout layout;
+  layout.build(world, {390.0f, 844.0f});
+  Strings rows;
+  for (const eng::UiNode& node : layout.nodes())
+    if (node.object->parent() && node.object->parent()->name() == "ayarkutusu")
+      rows.push_back(node.object->name());
+  return rows;
+}
+
+TEST_F(MenuTest, WhereThePhoneCannotVibrateTheSwitchAndItsWordsAreNotShown) {
+  for (const bool can : {true, false}) {
+    engine().set_can_vibrate(can);
+    open_menu();
+    press("ayarlartuşu");
+    frames(1);  // the opened panel's parts start
+    const Strings rows = settings_rows(engine().world());
+    for (const char* name : {"titreşimtuşu", "titreşimyazı"})
+      EXPECT_EQ(std::count(rows.begin(), rows.end(), name), can ? 1 : 0) << name << " can " << can;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "müziktuşu"), 1) << "the other rows stay";
+  }
+}
+
 TEST_F(MenuTest, TheLinksOpenTheirConfiguredHttpsPages) {
   open_menu();
   press("ayarlartuşu");

@@ -2,10 +2,13 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/anim/animator.hpp"
 #include "platform/core/field_value.hpp"
@@ -279,12 +282,86 @@ class Picture {
   }
   SDL_Renderer* target() const { return target_.get(); }
   eng::Renderer& renderer() { return renderer_; }
+  std::vector<Uint8> pixels() const {
+    const auto* bytes = static_cast<const Uint8*>(surface_->pixels);
+    return {bytes, bytes + static_cast<std::ptrdiff_t>(surface_->pitch) * surface_->h};
+  }
 
  private:
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface_;
   std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> target_;
   eng::Renderer renderer_;
 };
+
+// What an opaque picture hides is left undrawn, and what shows round its corners and through
+// its window is cut out of the pictures under it: the frame stays the first one pixel for pixel,
+// which was drawn before any picture was made and so with nothing known to be hidden.
+TEST(Covered, DrawsTheFrameAsWhenNothingWasKnownToBeHidden) {
+  const auto world = load_fixture("covered");
+  Picture picture;
+  picture.draw(*world);
+  const std::vector<Uint8> first = picture.pixels();
+  for (int frame = 2; frame <= 3; ++frame) {
+    picture.draw(*world);
+    const std::vector<Uint8> now = picture.pixels();
+    const auto [was, is] = std::mismatch(first.begin(), first.end(), now.begin());
+    const auto at = (was - first.begin()) / 4;
+    EXPECT_TRUE(was == first.end())
+        << "frame " << frame << " differs at pixel " << at % 1080 << ", " << at / 1080;
+  }
+}
+
+struct ShapeCase {
+  const char* what;
+  std::vector<std::string> rows;  // '#' fully covered, '+' half, '.' clear
+  bool opaque;
+  SDL_Rect widest, tallest;
+};
+
+std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface_of(
+    const std::vector<std::string>& rows) {
+  const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const char c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+      const Uint8 alpha = c == '#' ? 255 : c == '+' ? 128 : 0;
+      auto* row =
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+      row[x] = SDL_MapRGBA(surface->format, 200, 100, 50, alpha);
+    }
+  return surface;
+}
+
+bool same(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// Only what is certainly hidden counts: a soft edge or a window in the middle hides nothing.
+TEST(PictureShape, FindsTheWidestAndTallestCoveredRectanglesThroughTheMiddle) {
+  const ShapeCase cases[] = {
+      {"covered throughout", {"####", "####"}, true, {0, 0, 4, 2}, {0, 0, 4, 2}},
+      {"rounded corners",
+       {".####.", "######", "######", ".####."},
+       false,
+       {0, 1, 6, 2},
+       {1, 0, 4, 4}},
+      {"a soft edge", {"+###", "+###", "+###"}, false, {1, 0, 3, 3}, {1, 0, 3, 3}},
+      {"a notch in the top edge",
+       {"##..##", "######", "######", "######"},
+       false,
+       {0, 1, 6, 3},
+       {0, 1, 6, 3}},
+      {"a window in the middle", {"###", "#.#", "###"}, false, {0, 0, 0, 0}, {0, 0, 0, 0}},
+  };
+  for (const ShapeCase& c : cases) {
+    const eng::Shape shape = eng::shape_of(*surface_of(c.rows));
+    EXPECT_EQ(shape.opaque, c.opaque) << c.what;
+    EXPECT_TRUE(same(shape.solid[0], c.widest)) << c.what;
+    EXPECT_TRUE(same(shape.solid[1], c.tallest)) << c.what;
+  }
+}
 
 std::string hex(SDL_Color c) {
   char text[8];

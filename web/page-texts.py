@@ -21,7 +21,8 @@ PAGE = {"loading": "sayfa.yukleniyor", "failed": "sayfa.baslatilamadi",
         "takeOver": "sayfa.buradaoyna", "taking": "sayfa.sekmeyealiniyor",
         "taken": "sayfa.sekmedeacildi", "takenMore": "sayfa.sekmedeacildiayrinti",
         "takeBack": "sayfa.gerial", "storeRefused": "sayfa.kaydedilemiyor",
-        "sideways": "sayfa.dikcevir", "description": "sayfa.aciklama"}
+        "sideways": "sayfa.dikcevir", "tooOld": "sayfa.eskitarayici",
+        "description": "sayfa.aciklama"}
 # What index.html shows before its script picks the language, in the reference language: the
 # placeholder and the line it is.
 SHOWN = {"@TITLE@": "genel.ad", "@DESCRIPTION@": "sayfa.aciklama", "@LOADING@": "sayfa.yukleniyor",

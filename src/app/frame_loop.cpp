@@ -169,6 +169,7 @@ void FrameLoop::begin_play() {
 #ifdef __EMSCRIPTEN__
   // A page cannot close its tab; an app that hosts the page (the Android package) can.
   game_->engine().set_can_quit(EM_ASM_INT(return window.suzulHost ? 1 : 0;) != 0);
+  game_->engine().set_can_vibrate(EM_ASM_INT(return !!navigator.vibrate;) != 0);
 #endif
   if (eng::SimulatedAds* simulated = game_->simulation())
     simulated->play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());

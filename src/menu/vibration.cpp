@@ -1,12 +1,16 @@
 #include "menu/vibration.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/system/services.hpp"
 #include "state/keys.hpp"
 
 SUZUL_COMPONENT(titreşimbutton);
 
 void titreşimbutton::start() {
   simge();
+  if (eng::can_vibrate()) return;
+  object().set_active(false);
+  yazı->set_active(false);
 }
 
 void titreşimbutton::değiştir() {

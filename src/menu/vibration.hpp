@@ -1,17 +1,19 @@
 #pragma once
 // The settings' vibration switch: the phone vibrates on hits unless the player turns it off.
+// Where it cannot vibrate the switch and its words are not shown.
 #include "platform/core/object.hpp"
 #include "platform/ui/widgets.hpp"
 
 class titreşimbutton : public eng::Behaviour<titreşimbutton> {
  public:
   eng::Ref<eng::Button> tuş;
-  eng::Sprite acık;    // while the phone vibrates
-  eng::Sprite kapalı;  // while it does not
+  eng::Ref<eng::Object> yazı;  // the switch's words
+  eng::Sprite acık;            // while the phone vibrates
+  eng::Sprite kapalı;          // while it does not
 
   static void describe(eng::Fields<titreşimbutton>& f) {
-    f("tuş", &titreşimbutton::tuş)("acık", &titreşimbutton::acık)("kapalı",
-                                                                  &titreşimbutton::kapalı);
+    f("tuş", &titreşimbutton::tuş)("yazı", &titreşimbutton::yazı)("acık", &titreşimbutton::acık)(
+        "kapalı", &titreşimbutton::kapalı);
     f.operation("değiştir", &titreşimbutton::değiştir);
   }
   void start() override;

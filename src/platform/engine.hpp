@@ -122,6 +122,9 @@ class Engine {
   // A page cannot close its own tab: there the game cannot quit.
   bool can_quit() const { return can_quit_; }
   void set_can_quit(bool can) { can_quit_ = can; }
+  // No iPhone browser, nor Firefox, can vibrate: there the switch is not offered.
+  bool can_vibrate() const { return can_vibrate_; }
+  void set_can_vibrate(bool can) { can_vibrate_ = can; }
 
  private:
   void start_pass();
@@ -173,6 +176,7 @@ class Engine {
   Input input_;             // the window's hit test outlives a restart, its presses do not
   bool links_open_ = false;
   bool can_quit_ = true;
+  bool can_vibrate_ = true;
   bool first_tap_ = false;
   bool in_frame_ = false;
 };

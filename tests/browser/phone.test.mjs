@@ -278,10 +278,13 @@ test('the game on a phone', async (t) => {
         const tapped = before < 0;
         if (tapped) { await page.touchscreen.tap(195, 600); ++taps; }
         const over = (x) => !x.character || x.timeScale === 0;  // shot down, or stopped
-        s = await until(page, 'an eighth of a second of play', (x) => over(x) || x.time >= from + 0.12);
+        // A tap's push shows within half a second of play, however late the page takes the tap.
+        const rose = (x) => tapped && x.character.y > before;
+        s = await until(page, 'the push, or an eighth of a second of play', (x) => over(x) ||
+          (tapped ? rose(x) || x.time >= from + 0.5 : x.time >= from + 0.12));
         if (over(s)) break;
         heights.push(s.character.y.toFixed(2));
-        if (tapped && s.character.y > before) ++rises;
+        if (rose(s)) ++rises;
         if (heights.length === 12) await page.screenshot({ path: path.join(shots, 'run.png') });
       }
       assert.ok(taps >= 3 && rises >= taps / 2, `taps push the character up: ${rises} of ${taps}`);
@@ -328,8 +331,9 @@ test('the game on a phone', async (t) => {
     await t.test('a tap beside the pause button\'s small picture still pauses: a target of 48 px', async () => {
       await page.goto(server.url);
       await tap(page, await menu(page), 'play.playy');
-      const s = await until(page, 'a run with its character', (x) => x.scene === 'oyun' && x.character);
-      await page.touchscreen.tap(195, 600);
+      await firstTap(page);
+      const s = await until(page, 'the pause button taking presses',
+        (x) => x.buttons.some((b) => b.operation === 'pausemenu.durdur' && b.reached));
       const pause = button(s, 'pausemenu.durdur');
       const scale = 390 / s.output[0];  // page px per output px
       assert.ok(pause.w * scale < 44, `the picture is small: ${pause.w * scale} px`);

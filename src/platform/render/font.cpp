@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"
@@ -454,6 +455,25 @@ struct TextPainter::Impl {
     return it->second.get();
   }
 
+  // The label of a text drawn in a box (none when it draws nothing) and where it lands.
+  std::pair<const Label*, SDL_FRect> placed(std::string_view text, const TextStyle& style,
+                                            glm::vec2 center, glm::vec2 size, float zoom) {
+    Atlas* found = text.empty() ? nullptr : atlas(style);
+    if (!found) return {nullptr, {0, 0, 0, 0}};
+    const float fit = fit_of(style);
+    const Label* made = label(*found, text, style, size.x / fit);
+    if (!made->texture) return {nullptr, {0, 0, 0, 0}};
+    const float k = fit * made->enlarge * zoom;
+    SDL_FRect to{center.x + static_cast<float>(made->left) * k,
+                 center.y + static_cast<float>(made->top) * k, static_cast<float>(made->width) * k,
+                 static_cast<float>(made->height) * k};
+    if (std::abs(k - 1.0f) < 1e-4f) {  // on whole pixels, so that drawing is a plain copy
+      to.x = std::round(to.x);
+      to.y = std::round(to.y);
+    }
+    return {made, to};
+  }
+
   // One drawing of every glyph: soft (the blurred twin) or sharp, dropped by `drop` em.
   struct Layer {
     bool soft;
@@ -606,21 +626,15 @@ bool TextPainter::baked(std::string_view text, const TextStyle& style, glm::vec2
          impl_->labels.contains(Impl::key_of(*atlas, text, style, size.x / fit_of(style)));
 }
 
+SDL_FRect TextPainter::where(std::string_view text, const TextStyle& style, glm::vec2 center,
+                             glm::vec2 size, float zoom) {
+  return impl_->placed(text, style, center, size, zoom).second;
+}
+
 void TextPainter::draw(std::string_view text, const TextStyle& style, glm::vec2 center,
                        glm::vec2 size, float zoom) {
-  Atlas* atlas = impl_->atlas(style);
-  if (!atlas || text.empty()) return;
-  const float fit = fit_of(style);
-  const Label* label = impl_->label(*atlas, text, style, size.x / fit);
-  if (!label->texture) return;
-  const float k = fit * label->enlarge * zoom;
-  SDL_FRect to{center.x + static_cast<float>(label->left) * k,
-               center.y + static_cast<float>(label->top) * k, static_cast<float>(label->width) * k,
-               static_cast<float>(label->height) * k};
-  if (std::abs(k - 1.0f) < 1e-4f) {  // on whole pixels, so that drawing is a plain copy
-    to.x = std::round(to.x);
-    to.y = std::round(to.y);
-  }
+  const auto [label, to] = impl_->placed(text, style, center, size, zoom);
+  if (!label) return;
   SDL_SetTextureAlphaMod(label->texture, style.color.a);
   const SDL_Rect from{0, 0, label->width, label->height};
   copy_shown(impl_->target, label->texture, from, to);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <SDL2/SDL_pixels.h>
+#include <SDL2/SDL_rect.h>
 #include <glm/vec2.hpp>
 
 struct SDL_Renderer;
@@ -49,6 +50,9 @@ class TextPainter {
   // centred on it vertically, then scaled by `zoom` about the box's centre.
   void draw(std::string_view text, const TextStyle& style, glm::vec2 center, glm::vec2 size,
             float zoom = 1.0f);
+  // Where draw() puts the label, in output pixels; empty when it draws nothing.
+  SDL_FRect where(std::string_view text, const TextStyle& style, glm::vec2 center, glm::vec2 size,
+                  float zoom = 1.0f);
   // The lines `text` wraps into at `width` pixels (no limit at 0 or less).
   const std::vector<TextLine>& wrap(std::string_view text, const TextStyle& style, float width);
   // The room `text` takes when drawn in a box `width` pixels wide: its widest line, and its

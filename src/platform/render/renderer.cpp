@@ -58,6 +58,48 @@ const T* running(const Object& object) {
   return component && component->running() ? component : nullptr;
 }
 
+// Drawn as it is: the same size, on whole pixels.
+bool plain_copy(const Picture& picture, const SDL_FRect& to) {
+  return to.w == static_cast<float>(picture.from.w) && to.h == static_cast<float>(picture.from.h) &&
+         to.x == std::round(to.x) && to.y == std::round(to.y);
+}
+
+// Takes `away` out of every rectangle from `first` on: what is left of each, in up to four.
+void cut(std::vector<SDL_FRect>& rects, const SDL_FRect& away, std::size_t first = 0) {
+  for (std::size_t i = first; i < rects.size();) {
+    const SDL_FRect r = rects[i];
+    SDL_FRect both;
+    if (!SDL_IntersectFRect(&r, &away, &both)) {
+      ++i;
+      continue;
+    }
+    rects[i] = rects.back();
+    rects.pop_back();
+    const float right = r.x + r.w, bottom = r.y + r.h;
+    const float both_right = both.x + both.w, both_bottom = both.y + both.h;
+    const SDL_FRect left_over[] = {{r.x, r.y, r.w, both.y - r.y},
+                                   {r.x, both_bottom, r.w, bottom - both_bottom},
+                                   {r.x, both.y, both.x - r.x, both.h},
+                                   {both_right, both.y, right - both_right, both.h}};
+    for (const SDL_FRect& piece : left_over)
+      if (piece.w > 0 && piece.h > 0) rects.push_back(piece);
+  }
+}
+
+bool inside(const SDL_FRect& a, const SDL_FRect& b) {
+  return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+}
+
+// The picture an interface object draws whole and unfaded, which hides what lies under its
+// covered pixels.
+const std::string* covering_sprite(const Object& object, float alpha) {
+  if (const Image* image = running<Image>(object))
+    if (image->fill >= 1.0f && faded(image->color, alpha).a == 255) return &image->sprite.name;
+  if (const Button* button = running<Button>(object); button && faded(kWhite, alpha).a == 255)
+    return &button->sprite.name;
+  return nullptr;
+}
+
 }  // namespace
 
 bool drawn_flipped(const Object& object) {
@@ -146,9 +188,11 @@ void Renderer::draw(const World& world) {
   prepared_first_ = prepared_ && frames_ == 0;
   const glm::vec2 output = this->output();
   const Camera* camera = first_camera(world);
+  layout_.build(world, output);
+  find_covers();
   if (!camera || !draw_world(world, *camera, output)) clear(camera);
   draw_flash(output);
-  draw_interface(world, output);
+  draw_interface();
   look_ahead(world, camera, output);
   sprites_.end_frame(glm::ivec2(output));
   text_.end_frame();
@@ -192,7 +236,8 @@ bool Renderer::draw_backdrop(const SpriteRenderer& sprite, const View& view) {
     return false;
   const Picture picture = this->picture(sprite.sprite.name, where->laid_out);
   const SDL_FRect to = placed(where->laid_out, where->center, 1.0f);
-  if (!picture || !picture.opaque || to.w < view.output.x || to.h < view.output.y) return false;
+  if (!picture || !picture.shape.opaque || to.w < view.output.x || to.h < view.output.y)
+    return false;
   SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
   // Three bands each way: before the picture, the picture, after it; the bands beside it take
   // the picture's edge, one pixel wide, stretched.
@@ -205,6 +250,10 @@ bool Renderer::draw_backdrop(const SpriteRenderer& sprite, const View& view) {
     for (int column = 0; column < 3; ++column) {
       const SDL_FRect band{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
       if (band.w <= 0 || band.h <= 0) continue;
+      if (row == 1 && column == 1) {  // the picture itself
+        copy_uncovered(picture, color, to, 0);
+        continue;
+      }
       Picture part = picture;
       part.from = {from_x[column], from_y[row], width[column], height[row]};
       copy(part, color, band);
@@ -234,6 +283,9 @@ bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view) {
   const std::optional<Placement> where = placement(sprite, view);
   if (!where) return false;
   const auto& [laid_out, center, scale] = *where;
+  // As far as it reaches whatever its turn, and a pixel for rounding.
+  const float reach = glm::length(laid_out * scale) * 0.5f + 1.0f;
+  if (hidden({center.x - reach, center.y - reach, 2 * reach, 2 * reach}, 0)) return false;
   const Object& object = sprite.object();
   const Animator* animator = running<Animator>(object);
   const float angle = object.screen_angle();
@@ -243,7 +295,7 @@ bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view) {
   if (!picture) return false;
   const SDL_FRect to = placed(laid_out, center, scale);
   const auto put = [&](SDL_Color tint) {
-    if (angle == 0.0f && !flipped) return copy(picture, tint, to);
+    if (angle == 0.0f && !flipped) return copy_uncovered(picture, tint, to, 0);
     // SDL turns clockwise on a y-down output; the world turns counter-clockwise.
     modulate(picture.texture, tint);
     SDL_RenderCopyExF(target_, picture.texture, &picture.from, &to, -angle, nullptr,
@@ -282,6 +334,74 @@ SDL_FRect Renderer::placed(glm::vec2 pixels, glm::vec2 center, float zoom) {
 void Renderer::copy(const Picture& picture, SDL_Color color, const SDL_FRect& to) {
   modulate(picture.texture, color);
   copy_shown(target_, picture.texture, picture.from, to);
+}
+
+void Renderer::copy_part(const Picture& picture, const SDL_FRect& to, const SDL_FRect& part) {
+  const SDL_Rect from{picture.from.x + static_cast<int>(part.x - to.x),
+                      picture.from.y + static_cast<int>(part.y - to.y), static_cast<int>(part.w),
+                      static_cast<int>(part.h)};
+  copy_shown(target_, picture.texture, from, part);
+}
+
+void Renderer::copy_uncovered(const Picture& picture, SDL_Color color, const SDL_FRect& to,
+                              std::size_t order) {
+  if (!plain_copy(picture, to)) return copy(picture, color, to);
+  shown_.assign(1, to);
+  for (const Cover& cover : covers_) {
+    SDL_FRect both;
+    // A small cover saves fewer pixels than its parts cost copies.
+    if (cover.order > order && shown_.size() < kMostParts &&
+        SDL_IntersectFRect(&to, &cover.rect, &both) && both.w * both.h >= kLeastCut)
+      cut(shown_, cover.rect);
+  }
+  modulate(picture.texture, color);
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(picture.texture, &mode);
+  const SDL_Rect& own = picture.shape.solid[0];
+  const SDL_FRect solid{to.x + static_cast<float>(own.x), to.y + static_cast<float>(own.y),
+                        static_cast<float>(own.w), static_cast<float>(own.h)};
+  // Its own covered pixels replace what is under them, which blending them would do slower.
+  const bool unblended = mode == SDL_BLENDMODE_BLEND && color.a == 255 && own.w > 0 && own.h > 0;
+  blended_.clear();
+  for (const SDL_FRect& part : shown_) {
+    SDL_FRect both;
+    if (!unblended || !SDL_IntersectFRect(&part, &solid, &both)) {
+      blended_.push_back(part);
+      continue;
+    }
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
+    copy_part(picture, to, both);
+    SDL_SetTextureBlendMode(picture.texture, mode);
+    const std::size_t first = blended_.size();
+    blended_.push_back(part);
+    cut(blended_, solid, first);
+  }
+  for (const SDL_FRect& part : blended_) copy_part(picture, to, part);
+}
+
+void Renderer::find_covers() {
+  covers_.clear();
+  const std::vector<UiNode>& nodes = layout_.nodes();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const UiNode& node = nodes[i];
+    const std::string* sprite = covering_sprite(*node.object, node.alpha);
+    if (!sprite) continue;
+    const glm::vec2 laid_out = node.size / node.zoom;
+    const Picture picture = sprites_.find(*sprite, laid_out);
+    const SDL_FRect to = placed(laid_out, node.center, node.zoom);
+    if (!picture || !plain_copy(picture, to)) continue;
+    for (const SDL_Rect& solid : picture.shape.solid)
+      if (solid.w > 0 && solid.h > 0)
+        covers_.push_back({{to.x + static_cast<float>(solid.x), to.y + static_cast<float>(solid.y),
+                            static_cast<float>(solid.w), static_cast<float>(solid.h)},
+                           i + 1});
+  }
+}
+
+bool Renderer::hidden(const SDL_FRect& bounds, std::size_t order) const {
+  return std::any_of(covers_.begin(), covers_.end(), [&](const Cover& cover) {
+    return cover.order > order && inside(bounds, cover.rect);
+  });
 }
 
 void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 output) {
@@ -346,22 +466,25 @@ void Renderer::look_ahead(const World& world, const Camera* camera, glm::vec2 ou
   }
 }
 
-void Renderer::draw_interface(const World& world, glm::vec2 output) {
-  layout_.build(world, output);
-  for (const UiNode& node : layout_.nodes()) {
+void Renderer::draw_interface() {
+  const std::vector<UiNode>& nodes = layout_.nodes();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const UiNode& node = nodes[i];
     const Object& object = *node.object;
-    if (const Image* image = running<Image>(object)) draw_image(*image, node);
-    if (const Button* button = running<Button>(object))
-      draw_picture(button->sprite.name, faded(kWhite, node.alpha), node);
-    if (const Text* text = running<Text>(object)) draw_text(*text, node);
+    const bool covered = hidden(placed(node.size / node.zoom, node.center, node.zoom), i + 1);
+    if (const Image* image = running<Image>(object); image && !covered)
+      draw_image(*image, node, i + 1);
+    if (const Button* button = running<Button>(object); button && !covered)
+      draw_picture(button->sprite.name, faded(kWhite, node.alpha), node, i + 1);
+    if (const Text* text = running<Text>(object)) draw_text(*text, node, i + 1);
   }
 }
 
-void Renderer::draw_image(const Image& image, const UiNode& node) {
+void Renderer::draw_image(const Image& image, const UiNode& node, std::size_t order) {
   const SDL_Color color = faded(image.color, node.alpha);
   const bool vertical = image.fill_method == FillMethod::vertical;
   const float fill = std::isnan(image.fill) ? 0.0f : std::clamp(image.fill, 0.0f, 1.0f);
-  if (fill >= 1.0f) return draw_picture(image.sprite.name, color, node);
+  if (fill >= 1.0f) return draw_picture(image.sprite.name, color, node, order);
   const glm::vec2 laid_out = node.size / node.zoom;
   const Picture picture = this->picture(image.sprite.name, laid_out);
   if (!picture || fill <= 0.0f) return;
@@ -380,10 +503,11 @@ void Renderer::draw_image(const Image& image, const UiNode& node) {
   copy(shown, color, to);
 }
 
-void Renderer::draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node) {
+void Renderer::draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node,
+                            std::size_t order) {
   const glm::vec2 laid_out = node.size / node.zoom;
   if (const Picture picture = this->picture(sprite, laid_out))
-    copy(picture, color, placed(laid_out, node.center, node.zoom));
+    copy_uncovered(picture, color, placed(laid_out, node.center, node.zoom), order);
 }
 
 TextStyle Renderer::style_of(const Text& text, float scale, float alpha) {
@@ -396,9 +520,13 @@ TextStyle Renderer::style_of(const Text& text, float scale, float alpha) {
   return style;
 }
 
-void Renderer::draw_text(const Text& text, const UiNode& node) {
-  text_.draw(text.text, style_of(text, layout_.scale(), node.alpha), node.center,
-             node.size / node.zoom, node.zoom);
+void Renderer::draw_text(const Text& text, const UiNode& node, std::size_t order) {
+  const TextStyle style = style_of(text, layout_.scale(), node.alpha);
+  const glm::vec2 box = node.size / node.zoom;
+  // Placed even when hidden, so that the label is kept for when it shows again.
+  const SDL_FRect where = text_.where(text.text, style, node.center, box, node.zoom);
+  if (where.w > 0 && !hidden(where, order))
+    text_.draw(text.text, style, node.center, box, node.zoom);
 }
 
 void Renderer::report(const std::string& problem) {

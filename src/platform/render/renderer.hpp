@@ -75,10 +75,22 @@ class Renderer {
   static SDL_FRect placed(glm::vec2 pixels, glm::vec2 center, float zoom);
   void copy(const Picture& picture, SDL_Color color, const SDL_FRect& to);
   void draw_flash(glm::vec2 output);
-  void draw_interface(const World& world, glm::vec2 output);
-  void draw_image(const Image& image, const UiNode& node);
-  void draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node);
-  void draw_text(const Text& text, const UiNode& node);
+  void draw_interface();
+  void draw_image(const Image& image, const UiNode& node, std::size_t order);
+  void draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node,
+                    std::size_t order);
+  // A plain copy drawn at `order` in the parts that no later cover hides, its own covered
+  // pixels unblended; any other copy whole.
+  void copy_uncovered(const Picture& picture, SDL_Color color, const SDL_FRect& to,
+                      std::size_t order);
+  // The part of a plain copy to `to` that lands on `part`.
+  void copy_part(const Picture& picture, const SDL_FRect& to, const SDL_FRect& part);
+  void draw_text(const Text& text, const UiNode& node, std::size_t order);
+  // The fully covered rectangles of the interface's pictures as laid out for this frame.
+  void find_covers();
+  // Whether what is drawn at `order` (0: the world, n + 1: the interface's n-th node) within
+  // `bounds` lies wholly under a covered rectangle drawn after it.
+  bool hidden(const SDL_FRect& bounds, std::size_t order) const;
   static TextStyle style_of(const Text& text, float scale, float alpha);
 
   // Pictures of hidden objects, templates and panels, at the sizes they would be drawn, and the
@@ -92,6 +104,15 @@ class Renderer {
   SpriteCache sprites_;
   TextPainter text_;
   UiLayout layout_;
+  struct Cover {
+    SDL_FRect rect;
+    std::size_t order;  // of the node that draws it
+  };
+  std::vector<Cover> covers_;
+  // Past this many parts a picture is drawn over more than its shown pixels, in fewer copies.
+  static constexpr std::size_t kMostParts = 48;
+  static constexpr float kLeastCut = 160.0f * 160.0f;  // output pixels
+  std::vector<SDL_FRect> shown_, blended_;             // reused by copy_uncovered
   std::vector<const SpriteRenderer*> queue_;
   struct Wanted {
     std::string sprite;

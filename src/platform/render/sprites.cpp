@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace eng {
 
@@ -99,19 +100,72 @@ void reach(std::string_view tag, SvgPiece& piece) {
   piece.bottom = *bottom + stroke;
 }
 
-bool all_opaque(const SDL_Surface& surface) {
-  const std::uint32_t alpha = surface.format->Amask;
-  if (alpha == 0) return true;
-  for (int y = 0; y < surface.h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
-    for (int x = 0; x < surface.w; ++x)
-      if ((row[x] & alpha) != alpha) return false;
+}  // namespace
+
+namespace {
+
+using Pixels = const std::uint32_t*;
+
+Pixels row_of(const SDL_Surface& surface, int y) {
+  return reinterpret_cast<Pixels>(static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
+}
+
+// The run of fully covered pixels through `middle` of `count` pixels `step` apart.
+std::pair<int, int> covered_run(Pixels first, std::ptrdiff_t step, int count, int middle,
+                                std::uint32_t alpha) {
+  const auto covered = [&](int i) { return (first[i * step] & alpha) == alpha; };
+  if (!covered(middle)) return {middle, middle};
+  int begin = middle, end = middle + 1;
+  while (begin > 0 && covered(begin - 1)) --begin;
+  while (end < count && covered(end)) ++end;
+  return {begin, end};
+}
+
+bool row_covered(const SDL_Surface& s, int y, int begin, int end, std::uint32_t alpha) {
+  return std::all_of(row_of(s, y) + begin, row_of(s, y) + end,
+                     [&](std::uint32_t p) { return (p & alpha) == alpha; });
+}
+
+// The middle row's covered run, as far up and down as every row covers all of it.
+SDL_Rect widest_through_middle(const SDL_Surface& s, std::uint32_t alpha) {
+  const int middle = s.h / 2;
+  const auto [begin, end] = covered_run(row_of(s, middle), 1, s.w, s.w / 2, alpha);
+  if (begin >= end) return {0, 0, 0, 0};
+  int top = middle, bottom = middle + 1;
+  while (top > 0 && row_covered(s, top - 1, begin, end, alpha)) --top;
+  while (bottom < s.h && row_covered(s, bottom, begin, end, alpha)) ++bottom;
+  return {begin, top, end - begin, bottom - top};
+}
+
+// The middle column's covered run, as wide as every row of it covers through the middle.
+SDL_Rect tallest_through_middle(const SDL_Surface& s, std::uint32_t alpha) {
+  const auto [top, bottom] = covered_run(row_of(s, 0) + s.w / 2, s.pitch / 4, s.h, s.h / 2, alpha);
+  int begin = 0, end = s.w;
+  for (int y = top; y < bottom && begin < end; ++y) {
+    const auto [b, e] = covered_run(row_of(s, y), 1, s.w, s.w / 2, alpha);
+    begin = std::max(begin, b);
+    end = std::min(end, e);
   }
-  return true;
+  if (top >= bottom || begin >= end) return {0, 0, 0, 0};
+  return {begin, top, end - begin, bottom - top};
 }
 
 }  // namespace
+
+Shape shape_of(const SDL_Surface& surface) {
+  Shape shape;
+  const SDL_Rect whole{0, 0, surface.w, surface.h};
+  if (surface.format->Amask == 0) {
+    shape.opaque = true;
+    shape.solid = {whole, whole};
+    return shape;
+  }
+  const std::uint32_t alpha = surface.format->Amask;
+  shape.solid = {widest_through_middle(surface, alpha), tallest_through_middle(surface, alpha)};
+  shape.opaque = std::any_of(shape.solid.begin(), shape.solid.end(),
+                             [&](const SDL_Rect& r) { return r.w == whole.w && r.h == whole.h; });
+  return shape;
+}
 
 std::vector<SvgPiece> svg_pieces(const std::string& svg, std::size_t from, std::size_t to) {
   std::vector<SvgPiece> pieces;
@@ -198,7 +252,7 @@ SpriteCache::Raster* SpriteCache::exact(Entry& entry, glm::ivec2 size) {
 }
 
 Picture SpriteCache::picture(Raster& raster) {
-  return {raster.page->texture, raster.rect, raster.opaque};
+  return {raster.page->texture, raster.rect, raster.shape};
 }
 
 Picture SpriteCache::get(const std::string& name, glm::vec2 pixels) {
@@ -319,7 +373,7 @@ SpriteCache::Raster* SpriteCache::keep(const std::string& name, Entry& entry, gl
     entry.broken = true;
     return nullptr;
   }
-  entry.rasters.push_back({size, page, rect, all_opaque(*drawn)});
+  entry.rasters.push_back({size, page, rect, shape_of(*drawn)});
   return &entry.rasters.back();
 }
 

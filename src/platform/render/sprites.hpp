@@ -2,6 +2,7 @@
 // The game's SVG pictures rasterised at exactly the size they are drawn, so that drawing them is
 // a plain copy, and packed into a few large textures (atlas pages) so that a frame switches
 // textures rarely. A page that has gone unused for a while is let go with every raster on it.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -40,11 +41,21 @@ struct SvgPiece {
 // The root's content cut into its top-level elements; empty when it cannot be cut.
 std::vector<SvgPiece> svg_pieces(const std::string& svg, std::size_t from, std::size_t to);
 
+// What a raster hides of what lies under it.
+struct Shape {
+  bool opaque = false;  // every pixel fully covered
+  // Fully covered rectangles through the middle, relative to the raster: the widest and the
+  // tallest (empty where the middle is not covered). A rounded panel hides what lies in either.
+  std::array<SDL_Rect, 2> solid{};
+};
+// The shape of a 32-bit surface with an alpha channel.
+Shape shape_of(const SDL_Surface& surface);
+
 // Where a raster lies: its page and its rectangle there.
 struct Picture {
   SDL_Texture* texture = nullptr;
   SDL_Rect from{0, 0, 0, 0};
-  bool opaque = false;  // every pixel fully covered
+  Shape shape;
   explicit operator bool() const { return texture != nullptr; }
 };
 
@@ -87,7 +98,7 @@ class SpriteCache {
     glm::ivec2 size;
     Page* page;
     SDL_Rect rect;
-    bool opaque;
+    Shape shape;
   };
   struct Entry {
     bool broken = false;

@@ -82,6 +82,9 @@ void quit_game() {
 bool can_quit() {
   return engine().can_quit();
 }
+bool can_vibrate() {
+  return engine().can_vibrate();
+}
 bool quit_requested() {
   return engine().quit_requested();
 }

@@ -14,6 +14,7 @@ bool quit_requested();
 // Shakes the phone for `milliseconds` where the browser can (navigator.vibrate); recorded
 // everywhere.
 void vibrate(int milliseconds);
+bool can_vibrate();
 // Headless runs only record links; windows open them, for as long as their engine runs.
 void set_links_open(bool open);
 
