@@ -131,7 +131,7 @@ void scene_reader(const std::uint8_t* data, std::size_t size) {
 void scene_drawer(const std::uint8_t* data, std::size_t size) {
   eng::Engine* engine = scene_played(data, size);
   if (!engine) return;
-  eng::show_texts(engine->world(), engine->texts(), eng::Language::tr);
+  eng::show_texts(engine->world(), engine->texts(), engine->texts().reference());
   // The second frame looks ahead at what is hidden, too.
   for (int i = 0; i < 2; ++i) place().renderer().draw(engine->world());
 }

@@ -469,11 +469,14 @@ TEST_P(LinksDriver, FollowTheLanguageShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, LinksDriver,
-    ::testing::Values(LinkLanguage{"Turkish", "press türkçetuşu\nframe 2\n", "tr"},
-                      LinkLanguage{"English", "press englishtuşu\nframe 2\n", "en"},
-                      LinkLanguage{"EnglishAfterTurkish",
-                                   "press türkçetuşu\nframe 2\npress englishtuşu\nframe 2\n",
-                                   "en"}),
+    ::testing::Values(
+        LinkLanguage{"Turkish", "store dil 2\nframe\npress öncekidiltuşu\nframe 2\n", "tr"},
+        LinkLanguage{"English", "store dil 1\nframe\npress sonrakidiltuşu\nframe 2\n", "en"},
+        LinkLanguage{"EnglishAfterTurkish",
+                     "store dil 2\nframe\npress öncekidiltuşu\nframe 2\npress "
+                     "sonrakidiltuşu\nframe 2\n",
+                     "en"},
+        LinkLanguage{"Indonesian", "store dil 1\nframe\npress öncekidiltuşu\nframe 2\n", "id"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -30,7 +30,7 @@ std::unique_ptr<eng::World> load_fixture(const std::string& scene) {
   auto world = std::make_unique<eng::World>();
   eng::build_scene(
       eng::parse_scene(test::read_file(file), file.string(), scene, &test::game_texts()), *world);
-  eng::show_texts(*world, test::game_texts(), eng::Language::tr);
+  eng::show_texts(*world, test::game_texts(), test::game_texts().reference());
   return world;
 }
 

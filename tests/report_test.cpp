@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const test::TempDir& dir) {
                        return std::vector<std::string>{"--scenes", dir.path().string()};
                      },
-                     "cannot read the text table"}),
+                     "/texts/tr.toml:1: "}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The text tables: reading them and their errors, the language a player gets, every scene's
-// texts named by keys both tables hold, every text fitting its box in both languages, and the
+// texts named by keys every table holds, every text fitting its box in every language, and the
 // settings panel's switch.
 #include <SDL2/SDL.h>
 
@@ -28,8 +28,10 @@ namespace {
 using eng::Language;
 using eng::TextTables;
 
+// Two tables, their numbers on their first lines.
 TextTables tables_of(const char* tr, const char* en) {
-  return TextTables::parse({{{"tr.toml", tr}, {"en.toml", en}}});
+  return TextTables::parse({{"tr", "tr.toml", std::string("dil.numara = 1\n") + tr},
+                            {"en", "en.toml", std::string("dil.numara = 2\n") + en}});
 }
 
 // ---- reading the tables
@@ -62,22 +64,53 @@ TEST_P(TableErrors, NameTheFileAndTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TableErrors,
     ::testing::Values(BadTables{"a.x = \"Bir\"\n\na.y = \"İki\"\n", "a.x = \"One\"\n",
-                                "tr.toml:3: text \"a.y\" is missing from en.toml"},
+                                "tr.toml:4: text \"a.y\" is missing from en.toml"},
                       BadTables{"a.x = \"Bir\"\n", "a.x = \"One\"\n[b]\nz = \"Three\"\n",
-                                "en.toml:3: text \"b.z\" is missing from tr.toml"},
+                                "en.toml:4: text \"b.z\" is missing from tr.toml"},
                       BadTables{"a.x = 1\n", "a.x = \"One\"\n",
-                                "tr.toml:1: text \"a.x\" must be a string in quotes"},
+                                "tr.toml:2: text \"a.x\" must be a string in quotes"},
                       BadTables{"a.x = \"Bir\"\n", "a.x = \"\"\n",
-                                "en.toml:1: text \"a.x\" is empty"},
-                      BadTables{"a.x = \"Bir\n", "a.x = \"One\"\n", "tr.toml:1: …"}));
+                                "en.toml:2: text \"a.x\" is empty"},
+                      BadTables{"a.x = \"Bir\n", "a.x = \"One\"\n", "tr.toml:2: …"}));
+
+// What makes a table a language: its own number, and the reference beside it.
+TEST(TextTable, ALanguageWithoutANumberOfItsOwnOrWithoutTheReferenceIsAnError) {
+  struct Case {
+    std::vector<TextTables::Source> sources;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{{"tr", "tr.toml", "dil.numara = 1\na = \"Bir\"\n"}, {"de", "de.toml", "a = \"Eins\"\n"}},
+       "de.toml:1: no \"dil.numara\", the language's number"},
+      {{{"tr", "tr.toml", "dil.numara = 1\na = \"Bir\"\n"},
+        {"de", "de.toml", "a = \"Eins\"\ndil.numara = \"5\"\n"}},
+       "de.toml:2: dil.numara must be a whole number from 1 up"},
+      {{{"tr", "tr.toml", "[dil]\nnumara = 0\n"}},
+       "tr.toml:2: dil.numara must be a whole number from 1 up"},
+      {{{"tr", "tr.toml", "dil.numara = 1\na = \"Bir\"\n"},
+        {"de", "de.toml", "dil.numara = 1\na = \"Eins\"\n"}},
+       "de.toml: dil.numara 1 is tr.toml's too"},
+      {{{"de", "de.toml", "dil.numara = 5\na = \"Eins\"\n"}},
+       "no text table tr.toml among 1 tables"},
+  };
+  for (const Case& c : cases) {
+    try {
+      TextTables::parse(c.sources);
+      ADD_FAILURE() << "no error for " << c.error;
+    } catch (const eng::TextError& e) {
+      EXPECT_EQ(e.what(), std::string(c.error));
+    }
+  }
+}
 
 TEST(TextTable, SectionsAndDottedKeysNameTheSameTexts) {
   const TextTables t =
       tables_of("[dukkan]\nsatinal = \"Satın al\"\n", "dukkan.satinal = \"Buy\"\n");
   ASSERT_TRUE(t.has("dukkan.satinal"));
-  EXPECT_EQ(*t.find(Language::tr, "dukkan.satinal"), "Satın al");
-  EXPECT_EQ(*t.find(Language::en, "dukkan.satinal"), "Buy");
-  EXPECT_EQ(t.find(Language::en, "dukkan"), nullptr);
+  EXPECT_EQ(*t.find(*t.with_code("tr"), "dukkan.satinal"), "Satın al");
+  EXPECT_EQ(*t.find(*t.with_code("en"), "dukkan.satinal"), "Buy");
+  EXPECT_EQ(t.find(*t.with_code("en"), "dukkan"), nullptr);
+  EXPECT_FALSE(t.has("dil.numara")) << "a number, not a text";
 }
 
 TEST(TextTable, TheGameHasEveryTextItsCodeShows) {
@@ -94,9 +127,10 @@ TEST(TextTable, TheGameRefusesToStartOnABrokenTableAndSaysWhere) {
     const char* error;  // within stderr, after the folder
   };
   const Case cases[] = {
-      {"a = \"Bir\"\nb = \"İki\"\n", "a = \"One\"\n",
-       "/texts/tr.toml:2: text \"b\" is missing from "},
-      {"a = \"Bir\"\n", "a = \"One\"\n", ", which the game's code shows"},
+      {"dil.numara = 1\na = \"Bir\"\nb = \"İki\"\n", "dil.numara = 2\na = \"One\"\n",
+       "/texts/tr.toml:3: text \"b\" is missing from "},
+      {"dil.numara = 1\na = \"Bir\"\n", "dil.numara = 2\na = \"One\"\n",
+       ", which the game's code shows"},
   };
   for (const Case& c : cases) {
     test::TempDir scenes;
@@ -124,11 +158,22 @@ TEST(TextTable, ATableThatIsNoFileIsSaidToBeNone) {
   }
 }
 
+TEST(TextTable, TheGameSpeaksEveryTableBesideItsScenesInTheOrderOfTheirNumbers) {
+  const TextTables& t = test::game_texts();
+  std::string spoken;
+  for (Language language = 0; language < t.size(); ++language)
+    spoken += std::to_string(t.number(language)) + " " + t.code(language) + " " +
+              *t.find(language, eng::kNameKey) + "\n";
+  EXPECT_EQ(spoken,
+            "1 tr Türkçe\n2 en English\n3 es Español\n4 pt Português (Brasil)\n5 de Deutsch\n"
+            "6 fr Français\n7 it Italiano\n8 ru Русский\n9 pl Polski\n10 id Bahasa Indonesia\n");
+}
+
 // ---- the language
 
 struct Names {
   const char* names;
-  Language expected;
+  const char* expected;  // the code of the table they name, or "" for none
 };
 void PrintTo(const Names& n, std::ostream* os) {
   *os << "\"" << n.names << "\"";
@@ -136,17 +181,22 @@ void PrintTo(const Names& n, std::ostream* os) {
 
 class LanguageNames : public ::testing::TestWithParam<Names> {};
 
-TEST_P(LanguageNames, TurkishForTrEnglishOtherwise) {
-  EXPECT_EQ(eng::language_of_names(GetParam().names), GetParam().expected) << GetParam().names;
+TEST_P(LanguageNames, NameATableByCodeAndRegionElseByCode) {
+  const TextTables& t = test::game_texts();
+  const std::optional<Language> language = t.language_of_names(GetParam().names);
+  EXPECT_EQ(language ? t.code(*language) : "", GetParam().expected) << GetParam().names;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LanguageNames,
-    ::testing::Values(Names{"tr_TR.UTF-8", Language::tr}, Names{"tr", Language::tr},
-                      Names{"TR-tr", Language::tr}, Names{"tr@latin", Language::tr},
-                      Names{"en_GB.UTF-8", Language::en}, Names{"de_DE.UTF-8", Language::en},
-                      Names{"trk", Language::en}, Names{"", Language::en},
-                      Names{"de:fr:tr", Language::tr}, Names{"de-DE,en-US,tr", Language::en}));
+    ::testing::Values(Names{"tr_TR.UTF-8", "tr"}, Names{"tr", "tr"}, Names{"TR-tr", "tr"},
+                      Names{"tr@latin", "tr"}, Names{"en_GB.UTF-8", "en"}, Names{"pt-BR", "pt"},
+                      Names{"pt_BR.UTF-8", "pt"}, Names{"pt-PT", "pt"}, Names{"de_DE.UTF-8", "de"},
+                      Names{"de-AT,en-US", "de"}, Names{"es-419", "es"}, Names{"fr_CA.UTF-8", "fr"},
+                      Names{"it-IT", "it"}, Names{"ru_RU.UTF-8", "ru"}, Names{"pl-PL", "pl"},
+                      Names{"id-ID", "id"}, Names{"zh-CN:ja:ko", ""}, Names{"zh-CN,fr-FR", "fr"},
+                      Names{"trk", ""}, Names{"", ""}, Names{"nl:fr:tr", "fr"},
+                      Names{"ar-EG,hi-IN,en", "en"}));
 
 // The locale variables of one case, the others unset; the old ones come back after it.
 class LocaleEnvironment : public test::ScopedEnvironment {
@@ -165,23 +215,26 @@ class LocaleEnvironment : public test::ScopedEnvironment {
   }
 };
 
-TEST(SystemLanguage, FollowsTheLocaleOfTheEnvironment) {
+TEST(SystemLanguage, FollowsTheLocaleOfTheEnvironmentElseEnglish) {
   struct Case {
     std::map<std::string, std::string> environment;
-    Language expected;
+    const char* expected;
   };
   const Case cases[] = {
-      {{{"LANG", "tr_TR.UTF-8"}}, Language::tr},
-      {{{"LANG", "de_DE.UTF-8"}}, Language::en},
-      {{{"LC_ALL", "en_US.UTF-8"}, {"LANG", "tr_TR.UTF-8"}}, Language::en},
-      {{{"LC_MESSAGES", "tr_TR.UTF-8"}, {"LANG", "en_US.UTF-8"}}, Language::tr},
-      {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "tr:en"}}, Language::tr},
-      {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "tr"}}, Language::en},
-      {{}, Language::en},
+      {{{"LANG", "tr_TR.UTF-8"}}, "tr"},
+      {{{"LANG", "pt_BR.UTF-8"}}, "pt"},
+      {{{"LANG", "nl_NL.UTF-8"}}, "en"},
+      {{{"LC_ALL", "en_US.UTF-8"}, {"LANG", "tr_TR.UTF-8"}}, "en"},
+      {{{"LC_MESSAGES", "ru_RU.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "ru"},
+      {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "nl:pl:en"}}, "pl"},
+      {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "tr"}}, "en"},
+      {{}, "en"},
   };
+  const TextTables& t = test::game_texts();
   for (const Case& c : cases) {
     const LocaleEnvironment environment(c.environment);
-    EXPECT_EQ(eng::system_language(), c.expected) << ::testing::PrintToString(c.environment);
+    EXPECT_EQ(t.code(eng::system_language(t)), c.expected)
+        << ::testing::PrintToString(c.environment);
   }
 }
 
@@ -268,11 +321,12 @@ class TextFit : public test::EngineTest {
       const auto needs = [&](Language language) {
         return painter_->extent(*engine().texts().find(language, text->key), style, box.x);
       };
-      const glm::vec2 turkish = needs(Language::tr);
-      for (Language language : eng::kLanguages) {
+      const eng::TextTables& tables = engine().texts();
+      const glm::vec2 turkish = needs(tables.reference());
+      for (Language language = 0; language < tables.size(); ++language) {
         const glm::vec2 room = needs(language);
         if (room.x > box.x + 0.5f || room.y > box.y + 0.5f || room.y > turkish.y + 0.5f)
-          out += node.object->name() + " in " + eng::code_of(language) + " needs " + size(room) +
+          out += node.object->name() + " in " + tables.code(language) + " needs " + size(room) +
                  " of " + size(box) + " (Turkish: " + size(turkish) + ")\n";
       }
     }
@@ -290,11 +344,11 @@ class TextFit : public test::EngineTest {
   std::unique_ptr<eng::TextPainter> painter_;
 };
 
-TEST_F(TextFit, EveryTextFitsItsBoxInBothLanguagesOnNoMoreLinesThanTheTurkish) {
+TEST_F(TextFit, EveryTextFitsItsBoxInEveryLanguageOnNoMoreLinesThanTheTurkish) {
   for (const char* scene : {"anamenü", "oyun"}) EXPECT_EQ(overflowing(scene), "") << scene;
 }
 
-TEST_F(TextFit, TheAdvertisementCardFitsInBothLanguagesOnNoMoreLinesThanTheTurkish) {
+TEST_F(TextFit, TheAdvertisementCardFitsInEveryLanguageOnNoMoreLinesThanTheTurkish) {
   using Shown = eng::SimulatedAds::OnScreen;
   const Shown states[] = {{false, "suzul-gecis", 2.0, false, false},
                           {false, "suzul-gecis", 0.0, false, true},
@@ -303,8 +357,8 @@ TEST_F(TextFit, TheAdvertisementCardFitsInBothLanguagesOnNoMoreLinesThanTheTurki
   std::string out;
   for (const Shown& shown : states) {
     std::vector<std::vector<eng::AdCardLine>> by_language;
-    for (Language language : eng::kLanguages) {
-      engine().store().set(eng::kLanguageKey, eng::stored_value(language));
+    for (Language language = 0; language < engine().texts().size(); ++language) {
+      engine().store().set(eng::kLanguageKey, engine().texts().number(language));
       engine().follow_language();
       by_language.push_back(eng::ad_card_lines(shown));
     }
@@ -334,14 +388,17 @@ std::string shown(const test::Json& dump, const std::string& object) {
 
 TEST(LanguageSwitch, ChangesEveryTextAtOnceAndIsKeptAcrossARestart) {
   const auto r = test::run_suzul(
-      "load anamenü\nframe 2\npress ayarlartuşu\nframe 2\ndump\n"
-      "press englishtuşu\nframe 2\ndump\n"
+      "store dil 1\nload anamenü\nframe 2\npress ayarlartuşu\nframe 2\ndump\n"
+      "press sonrakidiltuşu\nframe 2\ndump\n"
       "restart\nload anamenü\nframe 1\ndump\n"
-      "press ayarlartuşu\nframe 2\npress türkçetuşu\nframe 2\ndump\n");
+      "press ayarlartuşu\nframe 2\npress öncekidiltuşu\nframe 2\ndump\n"
+      "press öncekidiltuşu\nframe 2\ndump\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto dumps = test::dumps_of(r);
-  ASSERT_EQ(dumps.size(), 4u);
-  const test::Json &english = dumps[1], &restarted = dumps[2], &turkish = dumps[3];
+  ASSERT_EQ(dumps.size(), 5u);
+  const test::Json &english = dumps[1], &restarted = dumps[2], &turkish = dumps[3],
+                   &indonesian = dumps[4];
+  EXPECT_EQ(shown(dumps[0], "dilyazısı"), "Türkçe");
   EXPECT_EQ(english["store"]["dil"], 2);
   EXPECT_EQ(test::scene_loads(english), std::vector<std::string>{}) << "no reload";
   for (const auto& [object, words] :
@@ -349,16 +406,16 @@ TEST(LanguageSwitch, ChangesEveryTextAtOnceAndIsKeptAcrossARestart) {
                                           {"oynayazı", "Play"},
                                           {"dükkanbaşlığı", "Shop"},
                                           {"karakter3satınalyazı", "Buy"},
-                                          {"türkçeyazı", "Türkçe"}}) {
+                                          {"dilyazısı", "English"}}) {
     EXPECT_EQ(shown(english, object), words);
     EXPECT_EQ(shown(restarted, object), words) << "after a restart";
   }
-  EXPECT_EQ(test::fields_of(english, "englishtuşu", "button")["sprite"], "tus_sari");
-  EXPECT_EQ(test::fields_of(english, "türkçetuşu", "button")["sprite"], "tus_mavi");
   EXPECT_EQ(turkish["store"]["dil"], 1);
   EXPECT_EQ(shown(turkish, "ayarbaşlığı"), "Ayarlar");
-  EXPECT_EQ(shown(turkish, "englishyazı"), "English");
-  EXPECT_EQ(test::fields_of(turkish, "türkçetuşu", "button")["sprite"], "tus_sari");
+  EXPECT_EQ(shown(turkish, "dilyazısı"), "Türkçe");
+  EXPECT_EQ(indonesian["store"]["dil"], 10) << "the first is preceded by the last";
+  EXPECT_EQ(shown(indonesian, "ayarbaşlığı"), "Pengaturan");
+  EXPECT_EQ(shown(indonesian, "dilyazısı"), "Bahasa Indonesia");
 }
 
 TEST(LanguageSwitch, TheStoredChoiceElseTheSystemsLanguage) {
@@ -370,9 +427,15 @@ TEST(LanguageSwitch, TheStoredChoiceElseTheSystemsLanguage) {
   };
   const Case cases[] = {
       {"tr_TR.UTF-8", "", "Oyna", "1/9 · Tabanca"},
-      {"de_DE.UTF-8", "", "Play", "1/9 · Pistol"},
+      {"nl_NL.UTF-8", "", "Play", "1/9 · Pistol"},
+      {"de_DE.UTF-8", "", "Spielen", "1/9 · Pistole"},
+      {"pt_BR.UTF-8", "", "Jogar", "1/9 · Pistola"},
+      // The choices kept before there were more languages than two.
       {"de_DE.UTF-8", "store dil 1\n", "Oyna", "1/9 · Tabanca"},
       {"tr_TR.UTF-8", "store dil 2\n", "Play", "1/9 · Pistol"},
+      {"tr_TR.UTF-8", "store dil 8\n", "Играть", "1/9 · Пистолет"},
+      // A language whose table is gone: the system's again, the choice kept for its return.
+      {"pl_PL.UTF-8", "store dil 99\n", "Graj", "1/9 · Pistolet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " " + c.stored);
@@ -408,7 +471,7 @@ TEST_F(CodeChosenTexts, AKeyGivenByCodeShowsAtOnceAndFollowsTheLanguage) {
   eng::Text& label = *object("altbaşlık").find<eng::Text>();
   eng::show_key(label, "dukkan.paranyok");
   EXPECT_EQ(label.text, "Paran yetmiyor!");
-  eng::choose_language(Language::en);
+  eng::choose_language(*test::game_texts().with_code("en"));
   EXPECT_EQ(label.text, "Not enough money!") << "at once, no frame needed";
   EXPECT_EQ(engine().store().get(eng::kLanguageKey), 2);
   EXPECT_THROW(eng::show_key(label, "dukkan.yok"), eng::TextError);
@@ -423,6 +486,49 @@ TEST(LanguageSwitch, AKeySetByTheDriverShowsItsWordsInTheSameDump) {
   EXPECT_EQ(shown(test::dumps_of(r).at(0), "oynayazı"), "Shop");
   EXPECT_THAT(r.err, ::testing::HasSubstr("line 5: "));
   EXPECT_THAT(r.err, ::testing::HasSubstr("no text \"dukkan.yok\""));
+}
+
+// The game's scenes and tables copied, and one table more: Esperanto, made from the Turkish with
+// a few of its lines in Esperanto.
+class OneMoreTable {
+ public:
+  OneMoreTable() {
+    std::filesystem::copy(test::game_scenes(), folder_.path(),
+                          std::filesystem::copy_options::recursive);
+    std::string table = test::read_file(test::game_scenes() / "texts" / "tr.toml");
+    for (const auto& [line, esperanto] : std::map<std::string, std::string>{
+             {"dil.ad = \"Türkçe\"", "dil.ad = \"Esperanto\""},
+             {"dil.numara = 1", "dil.numara = 40"},
+             {"anamenu.oyna = \"Oyna\"", "anamenu.oyna = \"Ludi\""}}) {
+      const std::size_t at = table.find(line + "\n");
+      EXPECT_NE(at, std::string::npos) << line;
+      if (at != std::string::npos) table.replace(at, line.size(), esperanto);
+    }
+    std::ofstream(folder_ / "texts" / "eo.toml") << table;
+  }
+  std::string scenes() const { return folder_.path().string(); }
+
+ private:
+  test::TempDir folder_;
+};
+
+TEST(TextTable, ANewLanguageIsOneMoreFileBesideTheOthers) {
+  const OneMoreTable tables;
+  const LocaleEnvironment environment(std::map<std::string, std::string>{{"LC_ALL", "eo.UTF-8"}});
+  const auto r = test::run_suzul(
+      "load anamenü\nframe 1\ndump\npress ayarlartuşu\nframe 2\npress sonrakidiltuşu\nframe 2\n"
+      "dump\npress öncekidiltuşu\nframe 2\ndump\n",
+      {"--scenes", tables.scenes()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto dumps = test::dumps_of(r);
+  ASSERT_EQ(dumps.size(), 3u);
+  EXPECT_EQ(shown(dumps[0], "oynayazı"), "Ludi") << "the system's language";
+  EXPECT_EQ(shown(dumps[0], "dilyazısı"), "Esperanto");
+  EXPECT_FALSE(dumps[0]["store"].contains("dil")) << "nothing chosen yet";
+  EXPECT_EQ(shown(dumps[1], "dilyazısı"), "Türkçe") << "the last table is followed by the first";
+  EXPECT_EQ(dumps[1]["store"]["dil"], 1);
+  EXPECT_EQ(shown(dumps[2], "dilyazısı"), "Esperanto");
+  EXPECT_EQ(dumps[2]["store"]["dil"], 40) << "kept under its own number";
 }
 
 }  // namespace

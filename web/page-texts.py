@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the phone page and its manifests into SITE in the game's languages, from the text
-tables beside the scenes: index.html carries the page's own lines in every language and picks
-one as the game does; manifest.webmanifest is Turkish, manifest.en.webmanifest English.
+tables beside the scenes (every scenes/texts/<code>.toml is one): index.html carries the page's
+own lines in every language and picks one as the game does; manifest.webmanifest is Turkish, the
+reference, and manifest.<code>.webmanifest each other language.
 
 Usage: page-texts.py ROOT SITE [FILE=NAME ...], each FILE the page loads under the NAME the
 build gave it (its content's hash in it). Prints the manifests' names."""
@@ -12,7 +13,8 @@ import re
 import sys
 import tomllib
 
-LANGUAGES = ["tr", "en"]  # the first is the reference and the default manifest
+REFERENCE = "tr"  # the default manifest, and the words the page shows before its script runs
+NUMBER = "dil.numara"  # the number a player's choice of the language is kept under
 # The page's own lines by the names index.html and store-owner.js give them.
 PAGE = {"loading": "sayfa.yukleniyor", "failed": "sayfa.baslatilamadi",
         "elsewhere": "sayfa.baskasekmede", "elsewhereMore": "sayfa.baskasekmedeayrinti",
@@ -41,6 +43,20 @@ def words_of(root, language):
         return path, dict(flatten(tomllib.load(file)))
 
 
+def languages(root):
+    """Every table's code, in the order of their numbers."""
+    numbered = []
+    for path in (root / "scenes" / "texts").glob("*.toml"):
+        number = words_of(root, path.stem)[1].get(NUMBER)
+        if type(number) is not int or number < 1:
+            sys.exit(f"{path}: {NUMBER} must be a whole number from 1 up")
+        numbered.append((number, path.stem))
+    codes = [code for _, code in sorted(numbered)]
+    if REFERENCE not in codes:
+        sys.exit(f"{root / 'scenes' / 'texts'}: no {REFERENCE}.toml")
+    return codes
+
+
 def text(words, path, key):
     if key not in words:
         sys.exit(f"{path}: no text \"{key}\", which the phone page shows")
@@ -58,7 +74,7 @@ def in_script(value):
 
 
 def manifest_name(language):
-    return "manifest.webmanifest" if language == LANGUAGES[0] else f"manifest.{language}.webmanifest"
+    return "manifest.webmanifest" if language == REFERENCE else f"manifest.{language}.webmanifest"
 
 
 def write_manifest(root, site, language, words, path):
@@ -71,7 +87,7 @@ def write_manifest(root, site, language, words, path):
 
 
 def write_page(root, site, page_words, files):
-    path, reference = words_of(root, LANGUAGES[0])
+    path, reference = words_of(root, REFERENCE)
     page = (root / "web" / "index.html").read_text(encoding="utf-8")
     # One pass over the page: no text is read again as another's placeholder.
     values = {mark: html.escape(text(reference, path, key)) for mark, key in SHOWN.items()}
@@ -85,13 +101,15 @@ def main():
     root, site = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
     files = dict(pair.split("=", 1) for pair in sys.argv[3:])
     page_words = {}
-    for language in LANGUAGES:
+    codes = languages(root)
+    for language in codes:
         path, words = words_of(root, language)
         page_words[language] = {name: text(words, path, key) for name, key in PAGE.items()}
         page_words[language]["manifest"] = manifest_name(language)
+        page_words[language]["number"] = words[NUMBER]
         write_manifest(root, site, language, words, path)
     write_page(root, site, page_words, files)
-    print(" ".join(manifest_name(language) for language in LANGUAGES))
+    print(" ".join(manifest_name(language) for language in codes))
 
 
 main()

@@ -189,7 +189,7 @@ EMSCRIPTEN_KEEPALIVE const char* suzul_state() {
                               {"waitingForFirstTap", engine->held_by(eng::Hold::first_tap)},
                               {"sideways", engine->held_by(eng::Hold::sideways)},
                               {"ads", app::page::advertising(engine->ads())},
-                              {"language", eng::code_of(engine->language())},
+                              {"language", engine->texts().code(engine->language())},
                               {"busyMs", page.busy_ms},
                               {"worstMs", page.worst_ms},
                               {"character", app::page::character(engine->world())},

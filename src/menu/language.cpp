@@ -4,14 +4,8 @@
 
 SUZUL_COMPONENT(dilanahtarı);
 
-void dilanahtarı::update() {
-  const bool turkish = eng::shown_language() == eng::Language::tr;
-  türkçetuşu->sprite = turkish ? seçili : seçilmemiş;
-  englishtuşu->sprite = turkish ? seçilmemiş : seçili;
-}
-
 void dilanahtarı::dilsec(int button) {
-  if (button != 1 && button != 2) return;
-  eng::choose_language(button == 1 ? eng::Language::tr : eng::Language::en);
-  update();
+  if (button != 1 && button != -1) return;
+  const std::size_t count = eng::language_count();
+  eng::choose_language((eng::shown_language() + count + static_cast<std::size_t>(button)) % count);
 }

@@ -17,7 +17,7 @@ std::string in_language_shown(std::string url) {
     if (at == std::string::npos) continue;
     const std::size_t from = at + query.size();
     const std::size_t to = url.find_first_of("&#", from);  // npos: to the end
-    return url.replace(from, to - from, eng::code_of(eng::shown_language()));
+    return url.replace(from, to - from, eng::engine().texts().code(eng::shown_language()));
   }
   return url;
 }

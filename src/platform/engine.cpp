@@ -77,7 +77,7 @@ TextTables read_texts(const EngineOptions& options) {
 Engine::Engine(EngineOptions options, std::unique_ptr<AdService> ads)
     : options_(std::move(options)),
       texts_(read_texts(options_)),
-      system_language_(system_language()),
+      system_language_(system_language(texts_)),
       language_(system_language_),
       scenes_(options_.scenes, &texts_),
       world_(std::make_unique<World>()),
@@ -336,7 +336,7 @@ void Engine::restart(bool crash) {
 }
 
 Language Engine::wanted_language() const {
-  return chosen_language(store_->get(kLanguageKey)).value_or(system_language_);
+  return texts_.with_number(store_->get(kLanguageKey)).value_or(system_language_);
 }
 
 void Engine::follow_language() {

@@ -16,7 +16,7 @@ import unittest
 import urllib.request
 
 ROOT = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else ".").resolve()
-LANGUAGES = ("tr", "en")
+LANGUAGES = tuple(path.stem for path in (ROOT / "scenes" / "texts").glob("*.toml"))
 # What a translator's slip or a hostile table could hold: the end of the title, of a script, an
 # attribute's quote, a comment's start, an entity, a line end JavaScript once refused.
 HOSTILE = ('Süzül</title><script>alert(1)</script> "q" \'s\' <!-- &amp; <b>x</b>'
@@ -76,7 +76,7 @@ class PageTexts(unittest.TestCase):
         # The game's tables, and the same with every line's words made hostile.
         self.tables = {language: (ROOT / "scenes" / "texts" / f"{language}.toml").read_text(encoding="utf-8")
                        for language in LANGUAGES}
-        line = re.compile(r"^([\w.]+) = .*$", re.MULTILINE)
+        line = re.compile(r"^((?!dil\.numara)[\w.]+) = .*$", re.MULTILINE)  # words, not the number
         self.hostile = {language: line.sub(lambda m: f"{m[1]} = {json.dumps(hostile(m[1]), ensure_ascii=False)}", table)
                         for language, table in self.tables.items()}
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -106,6 +106,20 @@ class PageTexts(unittest.TestCase):
                          {"suzul.js": "suzul.0123456789ab.js"})
         manifest = json.loads((site / "manifest.en.webmanifest").read_text(encoding="utf-8"))
         self.assertEqual(manifest["name"], hostile("genel.ad"))
+
+    def test_one_more_table_is_one_more_language_and_manifest(self):
+        tables = dict(self.tables)
+        tables["eo"] = re.sub(r"^dil\.numara = 1$", "dil.numara = 40",
+                              self.tables["tr"].replace('"Dokun, süzül, silahları sustur!"', '"Tuŝu, glitu!"'),
+                              flags=re.MULTILINE)
+        text, site = self.written(tables, "more")
+        words = json.loads(re.search(r"const WORDS = (.*);\n", text)[1])
+        self.assertEqual(list(words), ["tr", "en", "es", "pt", "de", "fr", "it", "ru", "pl", "id", "eo"],
+                         "in the order of their numbers")
+        self.assertEqual([words[code]["number"] for code in ("tr", "en", "eo")], [1, 2, 40])
+        manifest = json.loads((site / "manifest.eo.webmanifest").read_text(encoding="utf-8"))
+        self.assertEqual((manifest["lang"], manifest["description"]), ("eo", "Tuŝu, glitu!"))
+        self.assertEqual(words["eo"]["manifest"], "manifest.eo.webmanifest")
 
 
 class CacheHeaders(unittest.TestCase):

@@ -377,8 +377,8 @@ test('the game on a phone', async (t) => {
       assert.equal(s.language, 'en', 'an English phone gets English');
       assert.deepEqual(await pageLanguage(), ['en', 'en', 'Tap, glide, silence the guns!']);
       await tap(page, s, 'setingspanel.settingsac');
-      s = await until(page, 'the settings', (x) => x.buttons.some((b) => b.name === 'türkçetuşu'));
-      await tap(page, s, 'türkçetuşu');
+      s = await until(page, 'the settings', (x) => x.buttons.some((b) => b.name === 'öncekidiltuşu'));
+      await tap(page, s, 'öncekidiltuşu');  // English is second: the one before it is Türkçe
       s = await until(page, 'Turkish', (x) => x.language === 'tr');
       assert.equal(s.store.dil, 1, 'the choice is kept under its own key');
       assert.equal(s.scene, 'anamenü');

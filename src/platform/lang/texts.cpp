@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -20,40 +21,45 @@
 
 namespace eng {
 
-const char* code_of(Language language) {
-  return language == Language::tr ? "tr" : "en";
-}
-
-std::optional<Language> chosen_language(std::int32_t stored) {
-  if (stored == 1) return Language::tr;
-  if (stored == 2) return Language::en;
-  return std::nullopt;
-}
-
-std::int32_t stored_value(Language language) {
-  return language == Language::tr ? 1 : 2;
-}
-
 namespace {
 
-// "tr_TR.UTF-8", "tr-TR", "TR" → "tr".
-std::string language_part(std::string_view name) {
-  std::string part(name.substr(0, name.find_first_of("_-.@")));
-  for (char& c : part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+// "pt_BR.UTF-8", "pt-BR", "PT-br@x" → "pt-br"; the part before the region when `whole` is false.
+std::string language_name(std::string_view name, bool whole) {
+  std::string part(name.substr(0, name.find_first_of(whole ? ".@" : "_-.@")));
+  for (char& c : part)
+    c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return part;
 }
 
 }  // namespace
 
-Language language_of_names(std::string_view names) {
+std::optional<Language> TextTables::with_code(std::string_view code) const {
+  const std::string wanted = language_name(code, true);
+  for (Language language = 0; language < tables_.size(); ++language)
+    if (language_name(tables_[language].code, true) == wanted) return language;
+  return std::nullopt;
+}
+
+std::optional<Language> TextTables::with_number(std::int32_t number) const {
+  for (Language language = 0; language < tables_.size(); ++language)
+    if (tables_[language].number == number) return language;
+  return std::nullopt;
+}
+
+std::optional<Language> TextTables::language_of_names(std::string_view names) const {
   while (!names.empty()) {
     const std::size_t end = std::min(names.find_first_of(":,"), names.size());
-    const std::string part = language_part(names.substr(0, end));
-    for (Language language : kLanguages)
-      if (part == code_of(language)) return language;
+    const std::string_view name = names.substr(0, end);
+    for (bool whole : {true, false})
+      if (const std::string part = language_name(name, whole); !part.empty())
+        if (const auto language = with_code(part)) return language;
     names.remove_prefix(std::min(end + 1, names.size()));
   }
-  return Language::en;
+  return std::nullopt;
+}
+
+Language system_language(const TextTables& tables) {
+  return tables.language_of_names(system_language_names()).value_or(tables.fallback());
 }
 
 #ifdef __EMSCRIPTEN__
@@ -69,9 +75,9 @@ EM_JS(char*, suzul_browser_languages, (), {
 });
 // clang-format on
 
-Language system_language() {
+std::string system_language_names() {
   const std::unique_ptr<char, decltype(&std::free)> names(suzul_browser_languages(), std::free);
-  return language_of_names(names ? names.get() : "");
+  return names ? names.get() : "";
 }
 #else
 namespace {
@@ -83,24 +89,29 @@ std::string environment(const char* name) {
 
 }  // namespace
 
-Language system_language() {
+std::string system_language_names() {
   std::string locale = environment("LC_ALL");
   if (locale.empty()) locale = environment("LC_MESSAGES");
   if (locale.empty()) locale = environment("LANG");
   if (locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C."))
-    return Language::en;  // gettext ignores LANGUAGE under the C locale too
+    return "";  // gettext ignores LANGUAGE under the C locale too
   const std::string preferred = environment("LANGUAGE");
-  return language_of_names(preferred.empty() ? locale : preferred + ":" + locale);
+  return preferred.empty() ? locale : preferred + ":" + locale;
 }
 #endif
 
 namespace {
 
+// One table's texts, the line of each, and its number.
+struct ReadTable {
+  std::map<std::string, int> lines;
+  std::map<std::string, std::string> words;
+  std::int32_t number = 0;
+};
+
 class TableReader {
  public:
-  TableReader(const std::string& file, std::map<std::string, int>& lines,
-              std::map<std::string, std::string>& words)
-      : file_(file), lines_(lines), words_(words) {}
+  TableReader(const std::string& file, ReadTable& out) : file_(file), out_(out) {}
 
   void run(std::string_view text) {
     toml::table root;
@@ -110,6 +121,7 @@ class TableReader {
       fail(static_cast<int>(e.source().begin.line), std::string(e.description()));
     }
     walk(root, "");
+    if (!out_.number) fail(1, std::string("no \"") + kNumberKey + "\", the language's number");
   }
 
  private:
@@ -123,19 +135,23 @@ class TableReader {
       const int line = static_cast<int>(node.source().begin.line);
       if (const toml::table* sub = node.as_table()) {
         walk(*sub, key + ".");
-        continue;
+      } else if (key == kNumberKey) {
+        const std::optional<std::int64_t> number = node.value_exact<std::int64_t>();
+        if (!number || *number < 1 || *number > std::numeric_limits<std::int32_t>::max())
+          fail(line, key + " must be a whole number from 1 up");
+        out_.number = static_cast<std::int32_t>(*number);
+      } else {
+        if (!node.is_string()) fail(line, "text \"" + key + "\" must be a string in quotes");
+        std::string words = *node.value<std::string>();
+        if (words.empty()) fail(line, "text \"" + key + "\" is empty");
+        out_.lines[key] = line;
+        out_.words[key] = std::move(words);
       }
-      if (!node.is_string()) fail(line, "text \"" + key + "\" must be a string in quotes");
-      std::string words = *node.value<std::string>();
-      if (words.empty()) fail(line, "text \"" + key + "\" is empty");
-      lines_[key] = line;
-      words_[key] = std::move(words);
     }
   }
 
   const std::string& file_;
-  std::map<std::string, int>& lines_;
-  std::map<std::string, std::string>& words_;
+  ReadTable& out_;
 };
 
 std::string read_file(const std::filesystem::path& file) {
@@ -152,45 +168,69 @@ std::string read_file(const std::filesystem::path& file) {
   return text.str();
 }
 
+// Every text of `table` is in `other`.
+void check_has_all(const ReadTable& table, const std::string& file, const ReadTable& other,
+                   const std::string& other_file) {
+  for (const auto& [key, line] : table.lines)
+    if (!other.lines.contains(key))
+      throw TextError(file + ":" + std::to_string(line) + ": text \"" + key +
+                      "\" is missing from " + other_file);
+}
+
 }  // namespace
 
-TextTables TextTables::parse(const std::array<Source, kLanguages.size()>& sources) {
-  std::array<std::map<std::string, int>, kLanguages.size()> lines;
-  std::array<std::map<std::string, std::string>, kLanguages.size()> words;
-  TextTables tables;
+TextTables TextTables::parse(const std::vector<Source>& sources) {
+  std::vector<std::size_t> order(sources.size());
+  std::vector<ReadTable> read(sources.size());
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    tables.files_[i] = sources[i].file;
-    TableReader(sources[i].file, lines[i], words[i]).run(sources[i].text);
+    TableReader(sources[i].file, read[i]).run(sources[i].text);
+    order[i] = i;
   }
-  for (std::size_t i = 0; i < sources.size(); ++i)
-    for (std::size_t other = 0; other < sources.size(); ++other)
-      for (const auto& [key, line] : lines[i])
-        if (!lines[other].contains(key))
-          throw TextError(sources[i].file + ":" + std::to_string(line) + ": text \"" + key +
-                          "\" is missing from " + sources[other].file);
-  for (const auto& [key, first] : words[0]) {
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return read[a].number < read[b].number; });
+  TextTables tables;
+  for (std::size_t i : order) {
+    if (tables.with_number(read[i].number))
+      throw TextError(sources[i].file + ": " + kNumberKey + " " + std::to_string(read[i].number) +
+                      " is " + tables.file(*tables.with_number(read[i].number)) + "'s too");
+    tables.tables_.push_back({sources[i].code, sources[i].file, read[i].number});
+  }
+  const auto reference = tables.with_code(kReferenceCode);
+  if (!reference)
+    throw TextError(std::string("no text table ") + kReferenceCode + ".toml among " +
+                    std::to_string(sources.size()) + " tables");
+  const ReadTable& first = read[order[*reference]];
+  for (Language language = 0; language < tables.size(); ++language) {
+    const ReadTable& table = read[order[language]];
+    check_has_all(first, tables.file(*reference), table, tables.file(language));
+    check_has_all(table, tables.file(language), first, tables.file(*reference));
+  }
+  for (const auto& [key, line] : first.words) {
     auto& entry = tables.entries_[key];
-    for (std::size_t i = 0; i < sources.size(); ++i) entry[i] = words[i].at(key);
+    for (std::size_t i : order) entry.push_back(read[i].words.at(key));
   }
   return tables;
 }
 
-std::filesystem::path TextTables::file_of(const std::filesystem::path& folder, Language language) {
-  return folder / (std::string(code_of(language)) + ".toml");
-}
-
 TextTables TextTables::read(const std::filesystem::path& folder) {
-  std::array<Source, kLanguages.size()> sources;
-  for (Language language : kLanguages) {
-    const std::filesystem::path file = file_of(folder, language);
-    sources[index(language)] = {file.string(), read_file(file)};
-  }
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.path().extension() == ".toml") files.push_back(entry.path());
+  if (error) throw TextError(folder.string() + ": cannot list the text tables: " + error.message());
+  std::sort(files.begin(), files.end());  // the same messages whatever order the folder lists
+  const std::filesystem::path reference = folder / (std::string(kReferenceCode) + ".toml");
+  if (std::find(files.begin(), files.end(), reference) == files.end())
+    throw TextError(reference.string() + ":1: cannot read the text table");
+  std::vector<Source> sources;
+  for (const auto& file : files)
+    sources.push_back({file.stem().string(), file.string(), read_file(file)});
   return parse(sources);
 }
 
 const std::string* TextTables::find(Language language, std::string_view key) const {
   const auto it = entries_.find(key);
-  return it == entries_.end() ? nullptr : &it->second[index(language)];
+  return it == entries_.end() || language >= tables_.size() ? nullptr : &it->second[language];
 }
 
 std::vector<std::string> TextTables::keys() const {
@@ -219,7 +259,7 @@ const std::vector<const TextKey*>& code_text_keys() {
 void check_code_keys(const TextTables& tables) {
   for (const TextKey* key : code_keys())
     if (!tables.has(key->key))
-      throw TextError(tables.file(Language::tr) + ": no text \"" + key->key +
+      throw TextError(tables.file(tables.reference()) + ": no text \"" + key->key +
                       "\", which the game's code shows");
 }
 
@@ -261,9 +301,13 @@ Language shown_language() {
   return engine().language();
 }
 
+std::size_t language_count() {
+  return engine().texts().size();
+}
+
 void choose_language(Language language) {
   Engine& e = engine();
-  e.store().set(kLanguageKey, stored_value(language));
+  e.store().set(kLanguageKey, e.texts().number(language));
   e.follow_language();
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// Every text the player reads, one table per language beside the scenes (scenes/texts/tr.toml,
-// en.toml): a key a line, `section.name = "words"`. Scenes name a text by its key, the code by a
-// TextKey; both tables must hold every key, or reading them fails with the file and the line.
-#include <array>
+// Every text the player reads, one table per language beside the scenes (scenes/texts/<code>.toml):
+// a key a line, `section.name = "words"`. Scenes name a text by its key, the code by a TextKey;
+// every table must hold every key, or reading them fails with the file and the line.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -19,21 +18,18 @@ namespace eng {
 class World;
 class Text;
 
-enum class Language { tr, en };  // Turkish is the reference
-inline constexpr std::array kLanguages{Language::tr, Language::en};
-const char* code_of(Language language);  // "tr", "en"
+// A language is one table, scenes/texts/<code>.toml, that names itself ("dil.ad") and gives
+// itself a number ("dil.numara") under which the player's choice is kept: a store holds only ints
+// and floats, and a number the table owns stays the same whatever tables are added or removed.
+// Türkçe (1) is the reference every table must match key for key; English (2) is the fallback.
+using Language = std::size_t;  // a table's place in TextTables, in the order of their numbers
+inline constexpr const char* kReferenceCode = "tr";
+inline constexpr const char* kFallbackCode = "en";
+inline constexpr const char* kNameKey = "dil.ad";
+inline constexpr const char* kNumberKey = "dil.numara";
 
-// The player's choice: 0 follows the system, 1 Türkçe, 2 English.
+// The player's choice: 0 follows the system, else the number of a table (1 Türkçe, 2 English).
 inline constexpr Key<std::int32_t> kLanguageKey{"dil"};
-std::optional<Language> chosen_language(std::int32_t stored);
-std::int32_t stored_value(Language language);
-
-// The first of a ':'-separated list of locale or language names ("de_DE.UTF-8:tr", "tr-TR,en")
-// that names a language of the game; English when none does.
-Language language_of_names(std::string_view names);
-// The desktop's: LC_ALL, else LC_MESSAGES, else LANG, with GNU's LANGUAGE list ahead of it
-// unless the locale is C; the browser's: navigator.languages.
-Language system_language();
 
 struct TextError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -42,27 +38,51 @@ struct TextError : std::runtime_error {
 class TextTables {
  public:
   struct Source {
+    std::string code;  // "tr", "pt"
     std::string file;  // for messages
     std::string text;
   };
-  // One source per language in kLanguages order.
-  static TextTables parse(const std::array<Source, kLanguages.size()>& sources);
+  struct Table {
+    std::string code;
+    std::string file;
+    std::int32_t number = 0;
+  };
+  // One source a language; one of them must be the reference.
+  static TextTables parse(const std::vector<Source>& sources);
+  // Every <code>.toml in `folder`.
   static TextTables read(const std::filesystem::path& folder);
-  static std::filesystem::path file_of(const std::filesystem::path& folder, Language language);
 
   const std::string* find(Language language, std::string_view key) const;
   bool has(std::string_view key) const { return entries_.contains(key); }
   std::vector<std::string> keys() const;
-  const std::string& file(Language language) const { return files_[index(language)]; }
-  static std::size_t index(Language language) { return static_cast<std::size_t>(language); }
+  std::size_t size() const { return tables_.size(); }
+  const Table& table(Language language) const { return tables_.at(language); }
+  const std::string& code(Language language) const { return table(language).code; }
+  const std::string& file(Language language) const { return table(language).file; }
+  std::int32_t number(Language language) const { return table(language).number; }
+  std::optional<Language> with_code(std::string_view code) const;
+  std::optional<Language> with_number(std::int32_t number) const;
+  Language reference() const { return *with_code(kReferenceCode); }
+  // For a system none of the tables speaks: English where there is a table of it.
+  Language fallback() const { return with_code(kFallbackCode).value_or(reference()); }
+
+  // The first of a ':'- or ','-separated list of locale or language names ("pt_BR.UTF-8:tr",
+  // "pt-BR,en") that names a table, by code and region ("pt-br") and else by code alone ("pt").
+  std::optional<Language> language_of_names(std::string_view names) const;
 
  private:
-  std::array<std::string, kLanguages.size()> files_;
-  std::map<std::string, std::array<std::string, kLanguages.size()>, std::less<>> entries_;
+  std::vector<Table> tables_;
+  std::map<std::string, std::vector<std::string>, std::less<>> entries_;
 };
 
+// The desktop's names: LC_ALL, else LC_MESSAGES, else LANG, with GNU's LANGUAGE list ahead of it
+// unless the locale is C; the browser's: navigator.languages. Empty when there are none.
+std::string system_language_names();
+// The language of the system's names, else the fallback.
+Language system_language(const TextTables& tables);
+
 // A text that code shows rather than a scene, declared once at namespace scope; reading the
-// tables checks that both hold it.
+// tables checks that they hold it.
 class TextKey {
  public:
   explicit TextKey(const char* key);
@@ -84,6 +104,7 @@ void show_key(Text& label, std::string key);
 // The running engine's words, in the language shown.
 const std::string& text_of(const TextKey& key);
 Language shown_language();
+std::size_t language_count();
 // Keeps the player's choice in the store and shows every text in it at once.
 void choose_language(Language language);
 

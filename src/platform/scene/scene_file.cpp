@@ -202,8 +202,8 @@ class Parser {
   void check_text_key(const FieldInfo& field, const std::string& key, int line) const {
     if (!texts_ || key.empty() || &field != Text::class_info->field("key") || texts_->has(key))
       return;
-    fail(line, "no text \"" + key + "\" in " + texts_->file(Language::tr) + " and " +
-                   texts_->file(Language::en));
+    fail(line, "no text \"" + key + "\" in " + texts_->file(texts_->reference()) +
+                   ", which every text table must match");
   }
 
   std::string string_of(const toml::node& node, const std::string& key) const {
