@@ -156,6 +156,27 @@ void report_copies(benchmark::State& state, const Output& output, long frames, d
   copies = Copies{};
 }
 
+// Each iteration: one frame of `step`, then its drawing timed and its copies counted.
+template <class Step>
+void time_drawn_frames(benchmark::State& state, const Output& output, eng::Renderer& renderer,
+                       const eng::World& world, const Step& step) {
+  copies = Copies{};
+  copies.output = output.target.get();
+  long frames = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    step();
+    const auto start = Clock::now();
+    const double cpu_start = thread_seconds();
+    renderer.draw(world);
+    SDL_RenderPresent(output.target.get());
+    cpu += thread_seconds() - cpu_start;
+    state.SetIterationTime(seconds_since(start));
+    ++frames;
+  }
+  report_copies(state, output, frames, cpu);
+}
+
 // The play field as the bot plays it, with a character that cannot die: each iteration is one
 // game frame (not timed) and its drawing (timed), after two seconds of play; the same ten
 // seconds at every size.
@@ -179,21 +200,7 @@ void RenderPlayField(benchmark::State& state) {
     step();
     renderer.draw(engine.world());
   }
-  copies = Copies{};
-  copies.output = output.target.get();
-  long frames = 0;
-  double cpu = 0;
-  for (auto _ : state) {
-    step();
-    const auto start = Clock::now();
-    const double cpu_start = thread_seconds();
-    renderer.draw(engine.world());
-    SDL_RenderPresent(output.target.get());
-    cpu += thread_seconds() - cpu_start;
-    state.SetIterationTime(seconds_since(start));
-    ++frames;
-  }
-  report_copies(state, output, frames, cpu);
+  time_drawn_frames(state, output, renderer, engine.world(), step);
 }
 BENCHMARK(RenderPlayField)
     ->ArgNames({"w", "h", "rgba"})
@@ -267,21 +274,7 @@ void RenderShopSettled(benchmark::State& state) {
     step();
     renderer.draw(engine.world());
   }
-  copies = Copies{};
-  copies.output = output.target.get();
-  long frames = 0;
-  double cpu = 0;
-  for (auto _ : state) {
-    step();
-    const auto start = Clock::now();
-    const double cpu_start = thread_seconds();
-    renderer.draw(engine.world());
-    SDL_RenderPresent(output.target.get());
-    cpu += thread_seconds() - cpu_start;
-    state.SetIterationTime(seconds_since(start));
-    ++frames;
-  }
-  report_copies(state, output, frames, cpu);
+  time_drawn_frames(state, output, renderer, engine.world(), step);
 }
 BENCHMARK(RenderShopSettled)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import { loudestSample } from './in-page.mjs';
 
 const require = createRequire(import.meta.url);
 const [site, shots] = process.argv.slice(2);
@@ -212,18 +213,7 @@ async function startRun(tab) {
   await tab.tap(195, 600);
   return until(tab, 'the run started', (s) => !s.waitingForFirstTap);
 }
-// The loudest sample the game's mixer sends in a third of a second.
-const loudness = (tab) => tab.run(async () => {
-  const sdl = window.Module && Module.SDL2, node = sdl && sdl.audio && sdl.audio.scriptProcessorNode;
-  if (!node) return 0;
-  const analyser = sdl.audioContext.createAnalyser();
-  node.connect(analyser);
-  await new Promise((done) => setTimeout(done, 330));
-  const samples = new Float32Array(analyser.fftSize);
-  analyser.getFloatTimeDomainData(samples);
-  node.disconnect(analyser);
-  return Math.max(...samples.map(Math.abs));
-});
+const loudness = (tab) => tab.run(loudestSample);
 
 // SUZUL_ENGINES=WebKit (or Firefox) drives only that one.
 const chosen = (process.env.SUZUL_ENGINES || Object.keys(engines).join(',')).split(',');

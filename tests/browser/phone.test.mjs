@@ -11,6 +11,7 @@ import path from 'node:path';
 import test from 'node:test';
 import { isDeepStrictEqual } from 'node:util';
 import assert from 'node:assert/strict';
+import { loudestSample } from './in-page.mjs';
 
 const require = createRequire(import.meta.url);
 const { chromium } = require('playwright-core');
@@ -170,19 +171,7 @@ async function firstTap(page) {
   return until(page, 'the run started', (x) => !x.waitingForFirstTap);
 }
 const sound = (page) => page.evaluate(() => window.suzulSound);
-// The loudest sample the game's mixer sends the page's sound in a third of a second; 0 before it
-// has a device.
-const loudness = (page) => page.evaluate(async () => {
-  const sdl = window.Module && Module.SDL2, node = sdl && sdl.audio && sdl.audio.scriptProcessorNode;
-  if (!node) return 0;
-  const analyser = sdl.audioContext.createAnalyser();
-  node.connect(analyser);
-  await new Promise((done) => setTimeout(done, 330));
-  const samples = new Float32Array(analyser.fftSize);
-  analyser.getFloatTimeDomainData(samples);
-  node.disconnect(analyser);
-  return Math.max(...samples.map(Math.abs));
-});
+const loudness = (page) => page.evaluate(loudestSample);
 const kept = (page) => page.evaluate((item) => JSON.parse(localStorage.getItem(item)), storeItem);
 // What the browser does when the player switches apps: the page turns hidden.
 const hide = (page) => page.evaluate(() => {
