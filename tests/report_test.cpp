@@ -1,9 +1,9 @@
 // What the window and the browser tell the person running the game: errors at once, each text
 // at most once a second with its repeats counted; debug lines only when asked.
-#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
