@@ -128,6 +128,13 @@ void scene_reader(const std::uint8_t* data, std::size_t size) {
   scene_played(data, size);
 }
 
+void let_go() {
+  place().drawer.reset();
+  place().target.reset();
+  place().output.reset();
+  place().engine.reset();
+}
+
 void scene_drawer(const std::uint8_t* data, std::size_t size) {
   eng::Engine* engine = scene_played(data, size);
   if (!engine) return;

@@ -10,5 +10,7 @@ void scene_reader(const std::uint8_t* data, std::size_t size);   // parse, build
 void scene_drawer(const std::uint8_t* data, std::size_t size);   // the same, then drawn twice
 void driver_script(const std::uint8_t* data, std::size_t size);  // a whole script, run
 void store_reader(const std::uint8_t* data, std::size_t size);   // bytes or rows as a file
+// Ends the targets' engine and drawing, so that a process that goes on can make its own.
+void let_go();
 
 }  // namespace fuzz

@@ -23,6 +23,7 @@ void replay(const char* folder, void (*target)(const std::uint8_t*, std::size_t)
     ++replayed;
   }
   EXPECT_GT(replayed, 0) << "no input in " << inputs;
+  fuzz::let_go();  // the tests after this one make engines of their own
 }
 
 TEST(FuzzRegressions, SceneReader) {
