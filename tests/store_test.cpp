@@ -280,7 +280,9 @@ constexpr int kFramesPerTenth = 6;
       time += 1.0 / 60;
       store.end_frame(time);
       if (write(report, &frame, sizeof frame) != sizeof frame) break;
-      usleep(3000);  // gives the writer thread its time, as a real frame would
+      // A frame takes its real sixtieth of a second, as the game's do: the tenth of a second the
+      // store may lose is the writer's time, whatever else the machine is doing.
+      usleep(16667);
     }
   } catch (...) {
   }
