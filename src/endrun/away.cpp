@@ -25,10 +25,6 @@ bool run_is_live(const eng::World& world) {
   return flying_character(world) != nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 eng::Button* shown_button(const eng::World& world, const char* name) {
   eng::Object* holder = world.find(name, true);
   eng::Button* button = holder ? holder->find<eng::Button>() : nullptr;

@@ -7,20 +7,17 @@
 import { createRequire } from 'node:module';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { loudestSample } from './in-page.mjs';
+import { serveSite, storeItem } from './site-server.mjs';
 
 const require = createRequire(import.meta.url);
 const [site, shots] = process.argv.slice(2);
 const phone = { width: 390, height: 844 };
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
-const storeItem = 'suzul:/home/web_user/.local/share/suzul/store.sqlite';
 const seeded = { 'suzul-store': 1, int: {}, float: { para: 50000 } };
 const ads = { script: { src: 'stand-in.js', 'data-ad-client': 'ca-pub-0000000000000000' }, test: true };
 
@@ -48,7 +45,6 @@ const prelude = `(() => {
 })();`;
 
 function serve() {
-  const sockets = new Set();
   const standIn = fs.readFileSync(new URL('./adbreak-stand-in.js', import.meta.url));
   const page = (script) => `<!doctype html><meta charset="utf-8"><script>${script}</script>`;
   const routes = {
@@ -57,25 +53,9 @@ function serve() {
     '/ads.json': ['application/json', JSON.stringify(ads)],
     '/stand-in.js': ['text/javascript', standIn],
   };
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://x');
-    if (routes[url.pathname]) {
-      response.writeHead(200, { 'content-type': routes[url.pathname][0] });
-      return response.end(routes[url.pathname][1]);
-    }
-    const file = path.join(site, url.pathname.endsWith('/') ? url.pathname + 'index.html' : url.pathname);
-    fs.readFile(file, (error, body) => {
-      if (error) { response.writeHead(404); return response.end(); }
-      if (file.endsWith('index.html')) body = String(body).replace('<head>', `<head><script>${prelude}</script>`);
-      response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
-      response.end(body);
-    });
-  });
-  server.on('connection', (socket) => { sockets.add(socket); socket.on('close', () => sockets.delete(socket)); });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    stop: () => new Promise((done) => { for (const s of sockets) s.destroy(); server.close(done); }),
-  })));
+  const withPrelude = (file, body) =>
+    file.endsWith('index.html') ? String(body).replace('<head>', `<head><script>${prelude}</script>`) : body;
+  return serveSite(site, routes, withPrelude);
 }
 
 // A line of the text tables beside the scenes.

@@ -5,22 +5,19 @@
 import { createRequire } from 'node:module';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
 import { isDeepStrictEqual } from 'node:util';
 import assert from 'node:assert/strict';
 import { loudestSample } from './in-page.mjs';
+import { serveSite, storeItem } from './site-server.mjs';
 
 const require = createRequire(import.meta.url);
 const { chromium } = require('playwright-core');
 
 const [site, shots] = process.argv.slice(2);
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
-const storeItem = 'suzul:/home/web_user/.local/share/suzul/store.sqlite';
 const damaged = '{"para": 12, "not the game';
 const rich = { 'suzul-store': 1, int: {}, float: { para: 50000, 'elmaslarımız': 500 } };
 // One value of each kind no game writes, among good ones; SAVED becomes the time of the seed.
@@ -32,45 +29,20 @@ const standIn = fs.readFileSync(new URL('./adbreak-stand-in.js', import.meta.url
 // The site, plus one page of the test's own that seeds the store before the game ever runs, and
 // with `ads` an advertising configuration next to the page and a stand-in for the publisher's script.
 function serve(ads = null) {
-  const sockets = new Set();
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://x');
-    if (url.pathname === '/seed') {
-      response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
-      return response.end(`<script>localStorage.setItem(${JSON.stringify(storeItem)},
-        JSON.stringify(Object.assign(${JSON.stringify(rich)}, { saved: Date.now() })));</script>`);
-    }
-    if (url.pathname === '/bad-values') {  // and no second copy
-      response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
-      return response.end(`<script>localStorage.setItem(${JSON.stringify(storeItem)},
+  const page = (script) => `<script>${script}</script>`;
+  return serveSite(site, {
+    '/seed': ['text/html; charset=utf-8', page(`localStorage.setItem(${JSON.stringify(storeItem)},
+        JSON.stringify(Object.assign(${JSON.stringify(rich)}, { saved: Date.now() })));`)],
+    // Values no game writes, and no second copy.
+    '/bad-values': ['text/html; charset=utf-8', page(`localStorage.setItem(${JSON.stringify(storeItem)},
           ${JSON.stringify(badValues)}.replace('SAVED', Date.now()));
-        indexedDB.deleteDatabase('suzul').onsuccess = () => { document.title = 'done'; };</script>`);
-    }
-    if (url.pathname === '/damage') {  // a store that is not the game's, and no second copy
-      response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
-      return response.end(`<script>localStorage.setItem(${JSON.stringify(storeItem)}, ${JSON.stringify(damaged)});
-        indexedDB.deleteDatabase('suzul').onsuccess = () => { document.title = 'done'; };</script>`);
-    }
-    if (ads && url.pathname === '/ads.json') {
-      response.writeHead(200, { 'content-type': 'application/json' });
-      return response.end(JSON.stringify(ads));
-    }
-    if (url.pathname === '/stand-in.js') {
-      response.writeHead(200, { 'content-type': 'text/javascript' });
-      return response.end(standIn);
-    }
-    const file = path.join(site, url.pathname.endsWith('/') ? url.pathname + 'index.html' : url.pathname);
-    fs.readFile(file, (error, body) => {
-      if (error) { response.writeHead(404); return response.end(); }
-      response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
-      response.end(body);
-    });
+        indexedDB.deleteDatabase('suzul').onsuccess = () => { document.title = 'done'; };`)],
+    // A store that is not the game's, and no second copy.
+    '/damage': ['text/html; charset=utf-8', page(`localStorage.setItem(${JSON.stringify(storeItem)}, ${JSON.stringify(damaged)});
+        indexedDB.deleteDatabase('suzul').onsuccess = () => { document.title = 'done'; };`)],
+    ...(ads ? { '/ads.json': ['application/json', JSON.stringify(ads)] } : {}),
+    '/stand-in.js': ['text/javascript', standIn],
   });
-  server.on('connection', (socket) => { sockets.add(socket); socket.on('close', () => sockets.delete(socket)); });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    stop: () => new Promise((done) => { for (const s of sockets) s.destroy(); server.close(done); }),
-  })));
 }
 
 // Addresses the pages asked for elsewhere: caught and refused before they go anywhere.
