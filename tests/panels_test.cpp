@@ -92,6 +92,43 @@ TEST_P(StillPanels, EveryShownButtonIsAtLeast48PxEachWay) {
   }
 }
 
+// A button on a panel's card stands on its face, clear of the side rims: in
+// art/sprites/panel.svg (900 wide) the face starts 44 in from each side. Only a close button
+// sits on a corner.
+struct Span {
+  float left, right;
+};
+
+Span face_of(const eng::UiNode& card) {
+  const float rim = card.size.x * 44.0f / 900.0f;
+  return {card.center.x - card.size.x / 2.0f + rim, card.center.x + card.size.x / 2.0f - rim};
+}
+
+const eng::UiNode* card_under(const eng::UiLayout& layout, std::size_t index) {
+  const eng::UiNode* card = nullptr;
+  for (std::size_t i = 0; i < index; ++i) {
+    const eng::UiNode& n = layout.nodes()[i];
+    const eng::Image* image = n.object->find<eng::Image>();
+    if (n.subtree_end > index && image && image->sprite.name == "panel") card = &n;
+  }
+  return card;
+}
+
+TEST_P(StillPanels, EveryButtonOnACardStandsOnItsFace) {
+  const auto& nodes = layout_.nodes();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const eng::Button* button = nodes[i].object->find<eng::Button>();
+    const eng::UiNode* card = card_under(layout_, i);
+    if (!button || !button->running() || !card || button->sprite.name == "kapat") continue;
+    const Span face = face_of(*card);
+    const Span drawn{nodes[i].center.x - nodes[i].size.x / 2.0f,
+                     nodes[i].center.x + nodes[i].size.x / 2.0f};
+    EXPECT_TRUE(drawn.left >= face.left - 0.01f && drawn.right <= face.right + 0.01f)
+        << nodes[i].object->name() << " on " << card->object->name() << " spans x " << drawn.left
+        << " to " << drawn.right << "; the face " << face.left << " to " << face.right;
+  }
+}
+
 // Every picture the window draws shows a scene after its start: never one as its file lays it
 // out, every self-hiding panel open, in the frame that loads it. On the way into a run, out of it
 // through the pause menu, and into a new one from there.
