@@ -2,6 +2,7 @@
 // button values, leaving the game, the links; and the music with its switch.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -188,28 +189,38 @@ TEST_F(MenuTest, WhereTheGameCannotQuitThereIsNoExitButtonAndTheBarEndsAsBefore)
   EXPECT_TRUE(texts(EventKind::Quit).empty());
 }
 
-// The settings' rows shown on a phone, by name.
-Strings settings_rows(const eng::World& world) {
+// Where each of the settings' parts is shown on a phone, by name.
+std::map<std::string, glm::vec2> settings_parts(const eng::World& world) {
   eng::UiLayout layout;
   layout.build(world, {390.0f, 844.0f});
-  Strings rows;
-  for (const eng::UiNode& node : layout.nodes())
-    if (node.object->parent() && node.object->parent()->name() == "ayarkutusu")
-      rows.push_back(node.object->name());
-  return rows;
+  std::map<std::string, glm::vec2> parts;
+  for (const eng::UiNode& node : layout.nodes()) parts[node.object->name()] = node.center;
+  return parts;
 }
 
-TEST_F(MenuTest, WhereThePhoneCannotVibrateTheSwitchAndItsWordsAreNotShown) {
+// Without the switch, each row below it takes the place of the one above: no empty row.
+TEST_F(MenuTest, WhereThePhoneCannotVibrateItsRowIsNotShownAndLeavesNoGap) {
+  std::map<std::string, glm::vec2> shown[2];
   for (const bool can : {true, false}) {
     engine().set_can_vibrate(can);
     open_menu();
     press("ayarlartuşu");
     frames(1);  // the opened panel's parts start
-    const Strings rows = settings_rows(engine().world());
-    for (const char* name : {"titreşimtuşu", "titreşimyazı"})
-      EXPECT_EQ(std::count(rows.begin(), rows.end(), name), can ? 1 : 0) << name << " can " << can;
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), "müziktuşu"), 1) << "the other rows stay";
+    shown[can] = settings_parts(engine().world());
   }
+  for (const char* name : {"titreşimtuşu", "titreşimyazı"}) {
+    EXPECT_EQ(shown[true].count(name), 1u) << name;
+    EXPECT_EQ(shown[false].count(name), 0u) << name;
+  }
+  const std::pair<const char*, const char*> moved_up[] = {{"titreşimtuşu", "instagramtuşu"},
+                                                          {"titreşimyazı", "instagramyazı"},
+                                                          {"instagramtuşu", "facebooktuşu"}};
+  for (const auto& [above, row] : moved_up)
+    EXPECT_EQ(shown[false][row].y, shown[true][above].y) << row << " takes " << above << "'s place";
+  const float step = shown[true]["instagramtuşu"].y - shown[true]["titreşimtuşu"].y;
+  for (const char* below : {"dilyazı", "diltuşu"})
+    EXPECT_NEAR(shown[true][below].y - shown[false][below].y, step, 0.01f) << below;
+  EXPECT_EQ(shown[false]["müziktuşu"], shown[true]["müziktuşu"]) << "the row above stays";
 }
 
 TEST_F(MenuTest, TheLinksOpenTheirConfiguredHttpsPages) {

@@ -8,9 +8,7 @@ SUZUL_COMPONENT(titreşimbutton);
 
 void titreşimbutton::start() {
   simge();
-  if (eng::can_vibrate()) return;
-  object().set_active(false);
-  yazı->set_active(false);
+  if (!eng::can_vibrate()) satır->set_active(false);
 }
 
 void titreşimbutton::değiştir() {

@@ -17,6 +17,7 @@ void register_engine_classes() {
     register_class<Canvas>("canvas");
     register_class<FirstTapHint>("first_tap_hint");
     register_class<Rect>("rect");
+    register_class<Column>("column");
     register_class<Text>("text");
     register_class<Image>("image");
     register_class<Button>("button");

@@ -86,10 +86,11 @@ UiBox UiLayout::laid_out_box(const UiNode& node) const {
 }
 
 void UiLayout::visit(Object& object, const UiBox& parent, const Look& look, bool is_root,
-                     bool hidden_too) {
+                     bool hidden_too, float lift) {
   UiBox box = parent;
   if (const Rect* rect = object.find<Rect>(); rect && !is_root)
-    box = place(parent, rect->anchor, glm::vec2(object.local_position()), rect->size);
+    box = place(parent, rect->anchor, glm::vec2(object.local_position()) + glm::vec2(0, lift),
+                rect->size);
   Look own = look;
   if (const Animator* animator = object.find<Animator>(); animator && animator->running()) {
     // Scaled about the rectangle's centre, then moved; children inherit both.
@@ -102,9 +103,13 @@ void UiLayout::visit(Object& object, const UiBox& parent, const Look& look, bool
   nodes_.push_back(to_pixels(object, box, own));
   nodes_.back().laid_out_center = to_pixels(object, box, Look{}).center;
   nodes_.back().laid_out_size = box.size * scale_;
-  for (Object* child : object.children())
+  const Column* column = hidden_too ? nullptr : object.find<Column>();
+  float closed = 0.0f;
+  for (Object* child : object.children()) {
+    if (column && !child->active()) closed += column->step;
     if ((hidden_too || child->active()) && !runs<Canvas>(*child, hidden_too) && !hides(*child))
-      visit(*child, box, own, false, hidden_too);
+      visit(*child, box, own, false, hidden_too, closed);
+  }
   nodes_[index].subtree_end = nodes_.size();
 }
 

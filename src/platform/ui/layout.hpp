@@ -91,7 +91,8 @@ class UiLayout {
     glm::vec2 shift{0.0f};
     float alpha = 1.0f;
   };
-  void visit(Object& object, const UiBox& parent, const Look& look, bool is_root, bool hidden_too);
+  void visit(Object& object, const UiBox& parent, const Look& look, bool is_root, bool hidden_too,
+             float lift = 0.0f);
   UiNode to_pixels(Object& object, const UiBox& box, const Look& look) const;
   UiBox laid_out_box(const UiNode& node) const;  // back in reference pixels
   bool hides(const Object& object) const;  // a button hidden under the full-screen panel shown

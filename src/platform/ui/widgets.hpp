@@ -43,6 +43,14 @@ class Rect : public Behaviour<Rect> {
   static void describe(Fields<Rect>& f) { f("anchor", &Rect::anchor)("size", &Rect::size); }
 };
 
+// Rows laid out where the scene puts them, except that a hidden row leaves no gap: each row
+// below it moves up by `step` (a settings row the phone cannot offer).
+class Column : public Behaviour<Column> {
+ public:
+  float step = 0.0f;
+  static void describe(Fields<Column>& f) { f("step", &Column::step); }
+};
+
 // With a `key`, the words come from the text tables in the language shown, and `text` holds them
 // as the player sees them; without one, the code writes `text` (numbers).
 class Text : public Behaviour<Text> {
