@@ -22,6 +22,7 @@
 #include "platform/render/screen_feel.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/store/store.hpp"
+#include "platform/system/calendar.hpp"
 #include "platform/system/events.hpp"
 #include "platform/system/random.hpp"
 #include "platform/time/clock.hpp"
@@ -42,6 +43,7 @@ struct EngineOptions {
   bool wait_for_store = false;  // while another game owns it, instead of failing
   std::uint64_t seed = 1;
   std::filesystem::path texts;  // the text tables' folder; empty: scenes/texts
+  std::optional<Date> date;     // the local date, fixed; empty: the system clock's
 };
 
 // The engine owns all state of a program run. One engine runs at a time: a second one is refused
@@ -99,6 +101,7 @@ class Engine {
   // The advertising service behind eng::ads().
   AdService& ads() { return *ads_; }
 
+  const EngineOptions& options() const { return options_; }
   const TextTables& texts() const { return texts_; }
   Language language() const { return language_; }
   // Shows every text in the stored language, else the system's, when that is not the one shown.
