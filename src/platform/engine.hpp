@@ -40,10 +40,10 @@ inline constexpr std::size_t kHoldReasons = 4;
 struct EngineOptions {
   std::filesystem::path scenes;
   std::filesystem::path store;
-  bool wait_for_store = false;  // while another game owns it, instead of failing
+  bool wait_for_store = false;              // while another game owns it, instead of failing
+  std::optional<Date> date = std::nullopt;  // the local date, fixed; empty: the clock's
   std::uint64_t seed = 1;
   std::filesystem::path texts;  // the text tables' folder; empty: scenes/texts
-  std::optional<Date> date;     // the local date, fixed; empty: the system clock's
 };
 
 // The engine owns all state of a program run. One engine runs at a time: a second one is refused
