@@ -107,6 +107,10 @@ struct DamageCase {
   const char* said;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class GiftDamage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(GiftDamage, IsReportedAndTheStreakStartsAgain) {
@@ -196,6 +200,10 @@ struct GunReward {
   const char* score;
   const char* diamonds;
 };
+
+void PrintTo(const GunReward& c, std::ostream* out) {
+  *out << "gun " << c.gun;
+}
 
 class GunRewardNumbers : public ::testing::TestWithParam<GunReward> {};
 
