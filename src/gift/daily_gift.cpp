@@ -18,8 +18,8 @@ void günlükhediye::describe(eng::Fields<günlükhediye>& f) {
   f("rozet", &günlükhediye::rozet)("panel", &günlükhediye::panel)("al", &günlükhediye::al)(
       "yarın", &günlükhediye::yarın)("ilkpara", &günlükhediye::ilkpara, kAmounts)(
       "paraartışı", &günlükhediye::paraartışı, kAmounts)("elmas", &günlükhediye::elmas, kAmounts)(
-      "bugün", &günlükhediye::bugün)("gün", &günlükhediye::gün)("alınan", &günlükhediye::alınan)(
-      "bozukbildirildi", &günlükhediye::bozukbildirildi);
+      "efekt", &günlükhediye::efekt)("bugün", &günlükhediye::bugün)("gün", &günlükhediye::gün)(
+      "alınan", &günlükhediye::alınan)("bozukbildirildi", &günlükhediye::bozukbildirildi);
   f.operation("hediyeac", &günlükhediye::hediyeac);
   f.operation("hediyekapa", &günlükhediye::hediyekapa);
   f.operation("hediyeal", &günlükhediye::hediyeal);
@@ -74,6 +74,7 @@ void günlükhediye::hediyeal(int button) {
     eng::events().add(eng::EventKind::Error, e.what());
   }
   refresh();
+  eng::spawn(efekt, *panel);
 }
 
 void hediyegünü::describe(eng::Fields<hediyegünü>& f) {

@@ -15,6 +15,7 @@ class günlükhediye : public eng::Behaviour<günlükhediye> {
   float ilkpara = 100.0f;       // money on the streak's first day
   float paraartışı = 50.0f;     // more on each later day up to the sixth
   float elmas = 50.0f;          // diamonds on the seventh
+  eng::Prefab efekt;            // the burst and sound of a gift taken, over the panel
 
   static void describe(eng::Fields<günlükhediye>& f);
   void start() override { refresh(); }
