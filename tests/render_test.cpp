@@ -150,6 +150,37 @@ TEST_F(LayoutScene, PlacesNestedObjectsOnOutputsOfEveryShape) {
   }
 }
 
+// Over a world object on outputs of every shape: the world keeps its height on the output, the
+// interface's reference pixels follow it.
+TEST(WorldCanvas, LaysItsObjectsOutWhereTheCameraShowsItsPlace) {
+  struct Case {
+    glm::vec2 output;
+    glm::vec2 center;  // output pixels, y down
+  };
+  const Case cases[] = {
+      {{1080, 1920}, {924, 344}},
+      {{2160, 1920}, {1464, 344}},
+      {{1080, 2400}, {1020, 440}},
+      {{540, 960}, {462, 172}},
+  };
+  const std::unique_ptr<eng::World> world = load_fixture("world_canvas");
+  eng::UiLayout layout;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.output.x << "x" << c.output.y);
+    layout.build(*world, c.output);
+    const auto n =
+        std::find_if(layout.nodes().begin(), layout.nodes().end(),
+                     [](const eng::UiNode& node) { return node.object->name() == "sayı"; });
+    ASSERT_NE(n, layout.nodes().end());
+    EXPECT_NEAR(n->center.x, c.center.x, 1e-2);
+    EXPECT_NEAR(n->center.y, c.center.y, 1e-2);
+    EXPECT_NEAR(n->size.x, 100.0f * eng::canvas_scale(c.output), 1e-3);
+  }
+  named(*world, "kamera").set_active(false);
+  layout.build(*world, {1080, 1920});
+  EXPECT_TRUE(layout.nodes().empty()) << "without a camera it has no place";
+}
+
 TEST_F(LayoutScene, DrawsCanvasesByOrderParentsFirstAndSkipsInactiveObjects) {
   layout_.build(*world_, {1080, 1920});
   std::vector<std::string> names;

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"misspelt clip",
                  "[[object]]\nname = \"a\"\nanimator = { clips = \"in:pop:1 out:fade_out:1\" }\n",
                  "3: field \"clips\": clip \"fade_out\" of \"out:fade_out:1\" is not pop, fade_in, "
-                 "slide_up, slide_down, slide_left, slide_right, pulse, shake or burst"},
+                 "slide_up, slide_down, slide_left, slide_right, pulse, shake, burst or rise"},
         BadScene{"clip length not a number",
                  "[[object]]\nname = \"a\"\nanimator = { clips = \"in:pop:1s\" }\n",
                  "3: field \"clips\": seconds \"1s\" of \"in:pop:1s\" are not a number"},

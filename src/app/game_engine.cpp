@@ -32,6 +32,7 @@ GameEngine::GameEngine(const Options& options, const char* argv0, bool headless,
   // Only without --store: a given path needs no home folder.
   engine_options.store = options.store ? *options.store : eng::default_store_path();
   engine_options.wait_for_store = options.wait;
+  engine_options.date = options.date;
   engine_options.seed = options.seed.value_or(headless ? 1 : std::random_device{}());
   engine_ = std::make_unique<eng::Engine>(engine_options, advertising());
   if (const std::string& notice = engine_->store().notice(); !notice.empty())

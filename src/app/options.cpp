@@ -8,7 +8,7 @@ namespace app {
 
 const char* usage() {
   return "usage: suzul [--headless] [--script FILE] [--store PATH] [--wait] [--seed N] [--scenes "
-         "DIR]\n";
+         "DIR] [--date YYYY-MM-DD]\n";
 }
 
 Options parse_options(int argc, char** argv) {
@@ -30,6 +30,11 @@ Options parse_options(int argc, char** argv) {
       o.wait = true;
     } else if (arg == "--scenes") {
       o.scenes = value();
+    } else if (arg == "--date") {
+      const std::string text = value();
+      o.date = eng::parse_date(text);
+      if (!o.date)
+        throw std::invalid_argument("--date needs a day as YYYY-MM-DD, not \"" + text + "\"");
     } else if (arg == "--seed") {
       const std::string text = value();
       std::uint64_t seed;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/system/calendar.hpp"
+
 namespace app {
 
 struct Options {
@@ -13,6 +15,7 @@ struct Options {
   bool wait = false;  // for a store in use by another game
   std::optional<std::uint64_t> seed;
   std::optional<std::filesystem::path> scenes;
+  std::optional<eng::Date> date;  // the local date the game plays on, instead of the clock's
 };
 
 // Parses the command line; throws std::invalid_argument with what is wrong.

@@ -22,6 +22,7 @@
 #include "platform/render/screen_feel.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/store/store.hpp"
+#include "platform/system/calendar.hpp"
 #include "platform/system/events.hpp"
 #include "platform/system/random.hpp"
 #include "platform/time/clock.hpp"
@@ -39,7 +40,8 @@ inline constexpr std::size_t kHoldReasons = 4;
 struct EngineOptions {
   std::filesystem::path scenes;
   std::filesystem::path store;
-  bool wait_for_store = false;  // while another game owns it, instead of failing
+  bool wait_for_store = false;              // while another game owns it, instead of failing
+  std::optional<Date> date = std::nullopt;  // the local date, fixed; empty: the clock's
   std::uint64_t seed = 1;
   std::filesystem::path texts;  // the text tables' folder; empty: scenes/texts
 };
@@ -99,6 +101,7 @@ class Engine {
   // The advertising service behind eng::ads().
   AdService& ads() { return *ads_; }
 
+  const EngineOptions& options() const { return options_; }
   const TextTables& texts() const { return texts_; }
   Language language() const { return language_; }
   // Shows every text in the stored language, else the system's, when that is not the one shown.

@@ -50,6 +50,7 @@ const bool catalogued = [] {
   for (IntKey k :
        {kaldığısilah, devam, karakteracdı, silahalındı1, silahsecdik1, muted, dil, titreşimkapalı})
     catalog.add({std::string(k.name), true});
+  for (IntKey k : {hediyetarihi, hediyeserisi}) catalog.add({std::string(k.name), true});
   for (const RosterKeys* group : {&bought(), &purchased(), &owned(), &selected()})
     for (IntKey k : *group) catalog.add({std::string(k.name), true});
   return true;

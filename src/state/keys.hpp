@@ -26,6 +26,10 @@ inline constexpr IntKey muted{"muted"};
 inline constexpr IntKey dil = eng::kLanguageKey;           // the player's language; 0: the system's
 inline constexpr IntKey titreşimkapalı{"titreşimkapalı"};  // 1: the phone does not vibrate
 
+// The daily gift: the local date of the last one taken (20270102) and its day of the streak, 1-7.
+inline constexpr IntKey hediyetarihi{"hediyetarihi"};
+inline constexpr IntKey hediyeserisi{"hediyeserisi"};
+
 // One key per roster character, in roster order.
 using RosterKeys = std::array<IntKey, state::kRosterSize>;
 const RosterKeys& bought();     // "alındıilk", "alındı", "alındı2" …

@@ -105,6 +105,8 @@ float Animator::scale() const {
 
 float Animator::alpha() const {
   if (playing_.clip == AnimationClip::burst) return 1.0f - progress() * progress();
+  if (playing_.clip == AnimationClip::rise)
+    return std::clamp(3.0f * (1.0f - progress()), 0.0f, 1.0f);
   return playing_.clip == AnimationClip::fade_in ? progress() : 1.0f;
 }
 
@@ -116,6 +118,7 @@ glm::vec2 Animator::offset() const {
   if (playing_.clip == AnimationClip::slide_down) return {0.0f, kDistance * eased};
   if (playing_.clip == AnimationClip::slide_left) return {kDistance * eased, 0.0f};
   if (playing_.clip == AnimationClip::slide_right) return {-kDistance * eased, 0.0f};
+  if (playing_.clip == AnimationClip::rise) return {0.0f, 180.0f * (1.0f - remaining * remaining)};
   if (playing_.clip == AnimationClip::shake && remaining > 0)
     return {18.0f * remaining * std::sin(playing_.elapsed * 60.0f), 0.0f};
   return {0.0f, 0.0f};

@@ -22,17 +22,19 @@ enum class AnimationClip {
   slide_right,
   pulse,
   shake,
-  burst
+  burst,
+  rise
 };
-constexpr std::array<std::string_view, 9> words_of(AnimationClip) {
+constexpr std::array<std::string_view, 10> words_of(AnimationClip) {
   return {"pop",         "fade_in", "slide_up", "slide_down", "slide_left",
-          "slide_right", "pulse",   "shake",    "burst"};
+          "slide_right", "pulse",   "shake",    "burst",      "rise"};
 }
 
 class Animator : public Behaviour<Animator> {
  public:
   // "trigger:clip:seconds" entries separated by spaces, e.g. "awsesomee:pop:0.5 con:pulse:1";
-  // pulse loops, burst grows and fades away (for effects). Checked as the scene is read.
+  // pulse loops, burst grows and fades away (for effects), rise floats up and fades (a reward).
+  // Checked as the scene is read.
   std::string clips;
   std::string on_start;  // a trigger set as the object starts, for effects that play by themselves
   static void describe(Fields<Animator>& f) {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include <glm/common.hpp>
 
 #include "platform/anim/animator.hpp"
 #include "platform/core/world.hpp"
+#include "platform/render/sprite_renderer.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace eng {
@@ -38,6 +40,17 @@ bool full_screen_panel_shown(const World& world) {
     if (const Panel* panel = object->find<Panel>(); panel && panel->full_screen && panel->running())
       return true;
   return false;
+}
+
+// Where the first camera shows `object`, on the reference canvas `whole`; nothing without one.
+std::optional<UiBox> world_box(const World& world, const Object& object, const UiBox& whole) {
+  for (const auto& holder : world.objects())
+    if (const Camera* camera = holder->find<Camera>();
+        camera && camera->running() && camera->height > 0.0f) {
+      const glm::vec2 from_eye = glm::vec2(object.position()) - glm::vec2(holder->position());
+      return UiBox{whole.center + from_eye * (whole.size.y / camera->height), {0.0f, 0.0f}};
+    }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -72,7 +85,10 @@ void UiLayout::build(const World& world, glm::vec2 output, bool hidden_too) {
   const UiBox whole = canvas_box(output);
   for (Object* root : roots_) {
     const Ref<Object>& over = root->find<Canvas>()->over;
-    if (!over.handle()) {
+    if (root->find<Canvas>()->in_world) {
+      if (const std::optional<UiBox> box = world_box(world, *root, whole))
+        visit(*root, *box, Look{}, true, hidden_too);
+    } else if (!over.handle()) {
       visit(*root, whole, Look{}, true, hidden_too);
     } else if (const UiNode* under = over.alive() ? node_of(*over) : nullptr) {
       visit(*root, laid_out_box(*under), Look{}, true, hidden_too);

@@ -29,8 +29,11 @@ class Canvas : public Behaviour<Canvas> {
   // Set: laid out on that object's rectangle wherever a canvas drawn before puts it (a purchase's
   // burst on its card), and not drawn while it is not on screen. Unset: the whole screen.
   Ref<Object> over;
+  // Laid out at its object's place in the world as the camera shows it (a reward over a gun).
+  bool in_world = false;
   static void describe(Fields<Canvas>& f) {
-    f("order", &Canvas::order)("button_sound", &Canvas::button_sound)("over", &Canvas::over);
+    f("order", &Canvas::order)("button_sound", &Canvas::button_sound)("over", &Canvas::over)(
+        "in_world", &Canvas::in_world);
   }
 };
 
