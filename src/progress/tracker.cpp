@@ -1,0 +1,98 @@
+#include "progress/tracker.hpp"
+
+#include <algorithm>
+
+#include "guns/gun_health.hpp"
+#include "platform/engine.hpp"
+#include "platform/time/clock.hpp"
+#include "progress/keys.hpp"
+#include "progress/medals.hpp"
+#include "state/keys.hpp"
+#include "state/shared.hpp"
+
+SUZUL_COMPONENT(ilerleme);
+
+namespace {
+
+constexpr std::array<const guns::GunRow*, 9> kGuns{&guns::kGun1, &guns::kGun2, &guns::kGun3,
+                                                   &guns::kGun4, &guns::kGun5, &guns::kGun6,
+                                                   &guns::kGun7, &guns::kGun8, &guns::kGun9};
+
+template <class Key, class T>
+void add(Key key, T amount) {
+  eng::store().set(key, eng::store().get(key) + amount);
+}
+
+// A continue request reloads the play field with "devam" still set: the same run goes on.
+bool continuing() {
+  return eng::store().get(keys::devam) == 1;
+}
+
+int stars_for(int continues) {
+  return continues == 0 ? 3 : continues == 1 ? 2 : 1;
+}
+
+}  // namespace
+
+void ilerleme::start() {
+  kazanılanyıldız = 0;
+  if (continuing())
+    add(progress::turdevam, 1);
+  else
+    begin_run();
+  const int background = shared::backgroundcontrol::mapkontrol;
+  if (background >= 0 && background < progress::kBackgrounds)
+    eng::store().set(progress::görülenarkaplan,
+                     eng::store().get(progress::görülenarkaplan) | (1 << background));
+  for (std::size_t i = 0; i < kGuns.size(); ++i) last_health[i] = *kGuns[i]->health;
+}
+
+void ilerleme::begin_run() {
+  eng::Store& store = eng::store();
+  // The run before this one ended without a win: the streak is broken.
+  if (store.get(progress::turkazanıldı) != 1) store.set(progress::zaferserisi, 0);
+  add(progress::oyunsayısı, 1);
+  store.set(progress::turdevam, 0);
+  store.set(progress::tursüresi, 0.0f);
+  store.set(progress::turkazanıldı, 0);
+}
+
+void ilerleme::update() {
+  const bool live = shared::kontrol::playerkont && !shared::kontrol::oyunsonu && !sonuç->active();
+  if (live && eng::delta_time() > 0)
+    add(progress::tursüresi, static_cast<float>(eng::delta_time()));
+  count_destroyed_guns();
+  progress::Record record = progress::stored_record();
+  if (shared::kontrol::oyunsonu && !zaferbitti) {
+    record_win();
+    record = progress::stored_record();
+    record.flawless_win = eng::store().get(progress::turdevam) == 0 && karakter->kalancan == 2;
+  }
+  record.best_score = std::max(record.best_score, static_cast<float>(shared::score::scoree));
+  progress::rozetduyurusu::bekleyen =
+      progress::rozetduyurusu::bekleyen | static_cast<int>(progress::award(record));
+}
+
+// A gun's health only falls by the hits that destroy it at zero, and its bar fills it again
+// when it is shown: each fall to zero is one gun destroyed.
+void ilerleme::count_destroyed_guns() {
+  for (std::size_t i = 0; i < kGuns.size(); ++i) {
+    const float health = *kGuns[i]->health;
+    if (last_health[i] > 0 && health <= 0) add(progress::yokedilensilah, 1);
+    last_health[i] = health;
+  }
+}
+
+void ilerleme::record_win() {
+  zaferbitti = true;
+  eng::Store& store = eng::store();
+  const int stars = stars_for(store.get(progress::turdevam));
+  kazanılanyıldız = stars;
+  store.set(progress::eniyiyıldız, std::max(store.get(progress::eniyiyıldız), stars));
+  add(progress::zafersayısı, 1);
+  add(progress::zaferserisi, 1);
+  store.set(progress::turkazanıldı, 1);
+  const float seconds = store.get(progress::tursüresi);
+  const float fastest = store.get(progress::enhızlızafer);
+  if (fastest <= 0 || seconds < fastest) store.set(progress::enhızlızafer, seconds);
+}
