@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dump.hpp"
 #include "guns/gun_health.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
@@ -335,6 +336,30 @@ TEST_F(Progress, TheMedalsPanelShowsEarnedAndNotYetAndThePlayersRecord) {
   EXPECT_EQ(label("istatistiksayısı_silah"), "0");
   press("rozetlerikapat");
   EXPECT_FALSE(shown("rozetpaneli"));
+}
+
+// ---- the driver
+
+TEST(ProgressDump, TheDriversDumpShowsTheRecordTheStarsAndTheMedals) {
+  const std::array<const char*, 9> healths{"canbarı.can",   "canbar2.can2",  "canbar3.can3",
+                                           "canbar4.can4",  "canbar5.can5",  "canbarı6.can6",
+                                           "canabrı7.can7", "canbarı8.can8", "canabrı9.can9"};
+  std::string script = "load oyun\nframe 2\n";
+  for (std::size_t k = 0; k < healths.size(); ++k)
+    script += std::string("set ") + healths[k] + " 1\ncontact gun" + std::to_string(k + 1) +
+              " kckkursun\nframe 2\n";
+  script += "dump\n";
+  const test::RunResult r = test::run_suzul(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const test::Json d = test::last_dump(r);
+  EXPECT_EQ(d["statics"]["ilerleme.kazanılanyıldız"], 3);
+  EXPECT_EQ(d["store"]["eniyiyıldız"], 3);
+  EXPECT_EQ(d["store"]["zafersayısı"], 1);
+  EXPECT_EQ(d["store"]["oyunsayısı"], 1);
+  EXPECT_EQ(d["store"]["yokedilensilah"], 9);
+  EXPECT_EQ(d["store"]["rozet.ilkzafer"], 1);
+  EXPECT_TRUE(d["statics"].contains("rozetduyurusu.bekleyen"));
+  EXPECT_EQ(test::errors_of(d), "");
 }
 
 }  // namespace
