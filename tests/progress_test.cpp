@@ -145,7 +145,7 @@ TEST(MedalConditions, EachMedalIsEarnedAtItsMarkAndNotJustShortOfIt) {
   Record all_but_one_background;
   all_but_one_background.backgrounds = 0b01111;
   Record every_background;
-  every_background.backgrounds = 0b11111;
+  every_background.backgrounds = 0b111111;  // with a bit no background has
   const std::vector<Case> cases{
       {"ilksilah", {.guns = 1}, {}},
       {"ilkzafer", {.wins = 1}, {}},

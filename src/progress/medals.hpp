@@ -39,7 +39,11 @@ inline constexpr std::array<Medal, 12> kMedals{{
     {"ucseri", [](const Record& r) { return r.streak >= 3; }},
     {"onzafer", [](const Record& r) { return r.wins >= 10; }},
     {"yuzsilah", [](const Record& r) { return r.guns >= 100; }},
-    {"arkaplanlar", [](const Record& r) { return r.backgrounds == (1 << kBackgrounds) - 1; }},
+    {"arkaplanlar",
+     [](const Record& r) {
+       constexpr int kEvery = (1 << kBackgrounds) - 1;  // a stray higher bit takes nothing away
+       return (r.backgrounds & kEvery) == kEvery;
+     }},
     {"skor3000", [](const Record& r) { return r.best_score >= 3000; }},
     {"ondakika", [](const Record& r) { return r.run_seconds >= 600; }},
     {"ilkkarakter", [](const Record& r) { return r.character_bought; }},
