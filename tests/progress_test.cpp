@@ -193,8 +193,7 @@ TEST_F(Progress, TheKeptRecordEarnsItsMedalsOnTheMenu) {
   for (const Case& c : cases) EXPECT_FALSE(has(c.medal)) << c.medal << " on an empty store";
   for (const Case& c : cases) {
     c.keep(store());
-    frames(1);
-    EXPECT_TRUE(has(c.medal)) << c.medal;
+    EXPECT_TRUE(until([&] { return has(c.medal); })) << c.medal;
   }
   // Earned for good: the record falling back takes nothing away.
   store().set(progress::zaferserisi, 0);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/engine.hpp"
+#include "platform/time/clock.hpp"
 #include "progress/keys.hpp"
 #include "progress/medals.hpp"
 #include "score/number_text.hpp"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr eng::Color kEarned{};
 constexpr eng::Color kNotYet{90, 90, 110, 150};
+constexpr float kAwardInterval = 0.5f;  // seconds
 
 std::size_t medal_index(std::string_view name) {
   for (std::size_t i = 0; i < progress::kMedals.size(); ++i)
@@ -49,6 +51,9 @@ void rozetpaneli::rozetlerkapa(int button) {
 }
 
 void rozetdenetimi::update() {
+  const auto now = static_cast<float>(eng::clock().unscaled_time);
+  if (now < sonraki) return;
+  sonraki = now + kAwardInterval;
   progress::award(progress::stored_record());
 }
 
@@ -89,7 +94,7 @@ float tally(Tally which) {
 
 }  // namespace
 
-void istatistik::update() {
+void istatistik::start() {
   eng::Text* label = object().find<eng::Text>();
   if (!label) return;
   const float value = tally(sayı);

@@ -20,11 +20,15 @@ class rozetpaneli : public eng::Behaviour<rozetpaneli> {
   void rozetlerkapa(int button);  // acts on 1
 };
 
-// Awards, in every frame of the menu, what the shop and the kept record earn.
+// Awards what the shop and the kept record earn: as the menu opens, then twice a second, which
+// is soon enough for a purchase and spares the menu's frames.
 class rozetdenetimi : public eng::Behaviour<rozetdenetimi> {
  public:
-  static void describe(eng::Fields<rozetdenetimi>&) {}
+  static void describe(eng::Fields<rozetdenetimi>& f) { f("sonraki", &rozetdenetimi::sonraki); }
   void update() override;
+
+ private:
+  float sonraki = 0;  // unscaled seconds of the program at the next award
 };
 
 // One medal's card: its picture bright once earned, dimmed under a lock before.
@@ -49,5 +53,5 @@ class istatistik : public eng::Behaviour<istatistik> {
  public:
   Tally sayı = Tally::oyun;
   static void describe(eng::Fields<istatistik>& f) { f("sayı", &istatistik::sayı); }
-  void update() override;
+  void start() override;  // the record cannot change while the menu shows it
 };

@@ -18,10 +18,6 @@ void yıldızlar::start() {
   eng::start_routine(*this, light_up(stars));
 }
 
-void yıldızlar::update() {
-  if (eniyi) show(eng::store().get(progress::eniyiyıldız));
-}
-
 void yıldızlar::show(int lit) {
   const std::array<eng::Image*, 3> images{&*yıldız1, &*yıldız2, &*yıldız3};
   for (int i = 0; i < 3; ++i) {

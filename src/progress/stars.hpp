@@ -21,8 +21,7 @@ class yıldızlar : public eng::Behaviour<yıldızlar> {
         "yıldız3", &yıldızlar::yıldız3)("dolu", &yıldızlar::dolu)("boş", &yıldızlar::boş)(
         "eniyi", &yıldızlar::eniyi)("aralık", &yıldızlar::aralık, eng::NumberRange{0.0, 10.0});
   }
-  void start() override;
-  void update() override;
+  void start() override;  // the best cannot change while the menu shows it
 
  private:
   void show(int lit);

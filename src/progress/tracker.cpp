@@ -1,6 +1,7 @@
 #include "progress/tracker.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "guns/gun_health.hpp"
 #include "platform/engine.hpp"
@@ -45,6 +46,7 @@ void ilerleme::start() {
     eng::store().set(progress::görülenarkaplan,
                      eng::store().get(progress::görülenarkaplan) | (1 << background));
   for (std::size_t i = 0; i < kGuns.size(); ++i) last_health[i] = *kGuns[i]->health;
+  süre = eng::store().get(progress::tursüresi);
 }
 
 void ilerleme::begin_run() {
@@ -59,15 +61,30 @@ void ilerleme::begin_run() {
 
 void ilerleme::update() {
   const bool live = shared::kontrol::playerkont && !shared::kontrol::oyunsonu && !sonuç->active();
-  if (live && eng::delta_time() > 0)
-    add(progress::tursüresi, static_cast<float>(eng::delta_time()));
-  count_destroyed_guns();
-  progress::Record record = progress::stored_record();
+  // The record is judged when it changes: a gun destroyed, the win, or each whole second of
+  // play (the run's time, the score), never in every frame.
+  bool changed = live && count_play_time();
+  changed = count_destroyed_guns() || changed;
+  bool flawless = false;
   if (shared::kontrol::oyunsonu && !zaferbitti) {
+    flawless = eng::store().get(progress::turdevam) == 0 && karakter->kalancan == 2;
     record_win();
-    record = progress::stored_record();
-    record.flawless_win = eng::store().get(progress::turdevam) == 0 && karakter->kalancan == 2;
+    changed = true;
   }
+  if (changed) award(flawless);
+}
+
+bool ilerleme::count_play_time() {
+  const float before = süre;
+  süre += static_cast<float>(eng::delta_time());
+  if (std::floor(süre) == std::floor(before)) return false;
+  eng::store().set(progress::tursüresi, süre);
+  return true;
+}
+
+void ilerleme::award(bool flawless) {
+  progress::Record record = progress::stored_record();
+  record.flawless_win = flawless;
   record.best_score = std::max(record.best_score, static_cast<float>(shared::score::scoree));
   progress::rozetduyurusu::bekleyen =
       progress::rozetduyurusu::bekleyen | static_cast<int>(progress::award(record));
@@ -75,12 +92,17 @@ void ilerleme::update() {
 
 // A gun's health only falls by the hits that destroy it at zero, and its bar fills it again
 // when it is shown: each fall to zero is one gun destroyed.
-void ilerleme::count_destroyed_guns() {
+bool ilerleme::count_destroyed_guns() {
+  bool destroyed = false;
   for (std::size_t i = 0; i < kGuns.size(); ++i) {
     const float health = *kGuns[i]->health;
-    if (last_health[i] > 0 && health <= 0) add(progress::yokedilensilah, 1);
+    if (last_health[i] > 0 && health <= 0) {
+      add(progress::yokedilensilah, 1);
+      destroyed = true;
+    }
     last_health[i] = health;
   }
+  return destroyed;
 }
 
 void ilerleme::record_win() {
@@ -92,7 +114,8 @@ void ilerleme::record_win() {
   add(progress::zafersayısı, 1);
   add(progress::zaferserisi, 1);
   store.set(progress::turkazanıldı, 1);
-  const float seconds = store.get(progress::tursüresi);
+  store.set(progress::tursüresi, süre);
+  const float seconds = süre;
   const float fastest = store.get(progress::enhızlızafer);
   if (fastest <= 0 || seconds < fastest) store.set(progress::enhızlızafer, seconds);
 }

@@ -23,8 +23,11 @@ class ilerleme : public eng::Behaviour<ilerleme> {
 
  private:
   void begin_run();
-  void count_destroyed_guns();
+  bool count_play_time();  // true when a whole second has passed
+  bool count_destroyed_guns();
   void record_win();
+  void award(bool flawless);
   bool zaferbitti = false;  // this load's win is recorded
+  float süre = 0;           // play seconds of the run, stored each whole second
   std::array<float, 9> last_health{};
 };
