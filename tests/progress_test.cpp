@@ -326,10 +326,9 @@ TEST_F(Progress, TheMedalsPanelShowsEarnedAndNotYetAndThePlayersRecord) {
   press("rozetlertuşu");
   ASSERT_TRUE(shown("rozetpaneli"));
   frames(1);
-  EXPECT_FALSE(shown("rozetkilidi_ilkkarakter")) << "earned";
-  EXPECT_TRUE(shown("rozetkilidi_ilkzafer")) << "not yet";
-  EXPECT_NE(component<eng::Image>("rozetresmi_ilkzafer").color,
-            component<eng::Image>("rozetresmi_ilkkarakter").color);
+  EXPECT_EQ(component<eng::Image>("rozetresmi_ilkkarakter").sprite.name, "rozet_ilkkarakter")
+      << "earned";
+  EXPECT_EQ(component<eng::Image>("rozetresmi_ilkzafer").sprite.name, "rozet_kilitli") << "not yet";
   EXPECT_EQ(label("istatistiksayısı_oyun"), "7");
   EXPECT_EQ(label("istatistiksayısı_enhizli"), "2:05");
   EXPECT_EQ(label("istatistiksayısı_silah"), "0");

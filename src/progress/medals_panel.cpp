@@ -17,8 +17,6 @@ SUZUL_COMPONENT(istatistik);
 
 namespace {
 
-constexpr eng::Color kEarned{};
-constexpr eng::Color kNotYet{90, 90, 110, 150};
 constexpr float kAwardInterval = 0.5f;  // seconds
 
 std::size_t medal_index(std::string_view name) {
@@ -66,11 +64,11 @@ std::string rozetkartı::rozet_error(std::string_view name) {
 }
 
 void rozetkartı::update() {
-  const bool earned = progress::has_medal(medal_index(rozet));
   eng::Image* picture = object().find<eng::Image>();
-  if (picture && picture->color != (earned ? kEarned : kNotYet))
-    picture->color = earned ? kEarned : kNotYet;
-  if (kilit->active_self() == earned) kilit->set_active(!earned);
+  if (!picture) return;
+  const bool earned = progress::has_medal(medal_index(rozet));
+  if (earned != (picture->sprite == kilitli)) return;  // already right
+  picture->sprite = earned ? eng::Sprite{"rozet_" + rozet} : kilitli;
 }
 
 namespace {

@@ -31,13 +31,13 @@ class rozetdenetimi : public eng::Behaviour<rozetdenetimi> {
   float sonraki = 0;  // unscaled seconds of the program at the next award
 };
 
-// One medal's card: its picture bright once earned, dimmed under a lock before.
+// One medal's picture on its card: its own once earned, the locked one before.
 class rozetkartı : public eng::Behaviour<rozetkartı> {
  public:
-  std::string rozet;            // the medal's name
-  eng::Ref<eng::Object> kilit;  // shown while not earned
+  std::string rozet;    // the medal's name
+  eng::Sprite kilitli;  // shown while not earned
   static void describe(eng::Fields<rozetkartı>& f) {
-    f("rozet", &rozetkartı::rozet, &rozetkartı::rozet_error)("kilit", &rozetkartı::kilit);
+    f("rozet", &rozetkartı::rozet, &rozetkartı::rozet_error)("kilitli", &rozetkartı::kilitli);
   }
   static std::string rozet_error(std::string_view name);
   void update() override;
