@@ -64,6 +64,13 @@ bool plain_copy(const Picture& picture, const SDL_FRect& to) {
          to.x == std::round(to.x) && to.y == std::round(to.y);
 }
 
+// A copy that blends or adds nothing: what is under it stays as it is, so it is not drawn.
+bool invisible(SDL_Texture* texture, SDL_Color color) {
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(texture, &mode);
+  return color.a == 0 && (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD);
+}
+
 // Takes `away` out of every rectangle from `first` on: what is left of each, in up to four.
 void cut(std::vector<SDL_FRect>& rects, const SDL_FRect& away, std::size_t first = 0) {
   for (std::size_t i = first; i < rects.size();) {
@@ -296,6 +303,7 @@ bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view) {
   const SDL_FRect to = placed(laid_out, center, scale);
   const auto put = [&](SDL_Color tint) {
     if (angle == 0.0f && !flipped) return copy_uncovered(picture, tint, to, 0);
+    if (invisible(picture.texture, tint)) return;
     // SDL turns clockwise on a y-down output; the world turns counter-clockwise.
     modulate(picture.texture, tint);
     SDL_RenderCopyExF(target_, picture.texture, &picture.from, &to, -angle, nullptr,
@@ -332,6 +340,7 @@ SDL_FRect Renderer::placed(glm::vec2 pixels, glm::vec2 center, float zoom) {
 }
 
 void Renderer::copy(const Picture& picture, SDL_Color color, const SDL_FRect& to) {
+  if (invisible(picture.texture, color)) return;
   modulate(picture.texture, color);
   copy_shown(target_, picture.texture, picture.from, to);
 }
@@ -346,6 +355,7 @@ void Renderer::copy_part(const Picture& picture, const SDL_FRect& to, const SDL_
 void Renderer::copy_uncovered(const Picture& picture, SDL_Color color, const SDL_FRect& to,
                               std::size_t order) {
   if (!plain_copy(picture, to)) return copy(picture, color, to);
+  if (invisible(picture.texture, color)) return;
   shown_.assign(1, to);
   for (const Cover& cover : covers_) {
     SDL_FRect both;
