@@ -71,6 +71,12 @@ bool invisible(SDL_Texture* texture, SDL_Color color) {
   return color.a == 0 && (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD);
 }
 
+// Where a rectangle of a picture lands when the picture is copied to `to` as it is.
+SDL_FRect landing(const SDL_FRect& to, const SDL_Rect& own) {
+  return {to.x + static_cast<float>(own.x), to.y + static_cast<float>(own.y),
+          static_cast<float>(own.w), static_cast<float>(own.h)};
+}
+
 // Takes `away` out of every rectangle from `first` on: what is left of each, in up to four.
 void cut(std::vector<SDL_FRect>& rects, const SDL_FRect& away, std::size_t first = 0) {
   for (std::size_t i = first; i < rects.size();) {
@@ -356,20 +362,25 @@ void Renderer::copy_uncovered(const Picture& picture, SDL_Color color, const SDL
                               std::size_t order) {
   if (!plain_copy(picture, to)) return copy(picture, color, to);
   if (invisible(picture.texture, color)) return;
-  shown_.assign(1, to);
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(picture.texture, &mode);
+  // Blended or added, its clear margin changes nothing: only what it draws on is copied.
+  SDL_FRect drawn = to;
+  if (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD) {
+    const SDL_FRect not_clear = landing(to, picture.shape.drawn);
+    if (!SDL_IntersectFRect(&to, &not_clear, &drawn)) return;
+  }
+  shown_.assign(1, drawn);
   for (const Cover& cover : covers_) {
     SDL_FRect both;
     // A small cover saves fewer pixels than its parts cost copies.
     if (cover.order > order && shown_.size() < kMostParts &&
-        SDL_IntersectFRect(&to, &cover.rect, &both) && both.w * both.h >= kLeastCut)
+        SDL_IntersectFRect(&drawn, &cover.rect, &both) && both.w * both.h >= kLeastCut)
       cut(shown_, cover.rect);
   }
   modulate(picture.texture, color);
-  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-  SDL_GetTextureBlendMode(picture.texture, &mode);
   const SDL_Rect& own = picture.shape.solid[0];
-  const SDL_FRect solid{to.x + static_cast<float>(own.x), to.y + static_cast<float>(own.y),
-                        static_cast<float>(own.w), static_cast<float>(own.h)};
+  const SDL_FRect solid = landing(to, own);
   // Its own covered pixels replace what is under them, which blending them would do slower.
   const bool unblended = mode == SDL_BLENDMODE_BLEND && color.a == 255 && own.w > 0 && own.h > 0;
   blended_.clear();
@@ -401,10 +412,7 @@ void Renderer::find_covers() {
     const SDL_FRect to = placed(laid_out, node.center, node.zoom);
     if (!picture || !plain_copy(picture, to)) continue;
     for (const SDL_Rect& solid : picture.shape.solid)
-      if (solid.w > 0 && solid.h > 0)
-        covers_.push_back({{to.x + static_cast<float>(solid.x), to.y + static_cast<float>(solid.y),
-                            static_cast<float>(solid.w), static_cast<float>(solid.h)},
-                           i + 1});
+      if (solid.w > 0 && solid.h > 0) covers_.push_back({landing(to, solid), i + 1});
   }
 }
 

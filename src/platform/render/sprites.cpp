@@ -150,6 +150,24 @@ SDL_Rect tallest_through_middle(const SDL_Surface& s, std::uint32_t alpha) {
   return {begin, top, end - begin, bottom - top};
 }
 
+// The smallest rectangle holding every pixel that is not wholly clear.
+SDL_Rect not_clear(const SDL_Surface& s, std::uint32_t alpha) {
+  int left = s.w, right = 0, top = s.h, bottom = 0;
+  for (int y = 0; y < s.h; ++y) {
+    const Pixels row = row_of(s, y);
+    int first = 0, last = s.w;
+    while (first < s.w && (row[first] & alpha) == 0) ++first;
+    if (first == s.w) continue;
+    while ((row[last - 1] & alpha) == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  if (left >= right) return {0, 0, 0, 0};
+  return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 Shape shape_of(const SDL_Surface& surface) {
@@ -158,9 +176,11 @@ Shape shape_of(const SDL_Surface& surface) {
   if (surface.format->Amask == 0) {
     shape.opaque = true;
     shape.solid = {whole, whole};
+    shape.drawn = whole;
     return shape;
   }
   const std::uint32_t alpha = surface.format->Amask;
+  shape.drawn = not_clear(surface, alpha);
   shape.solid = {widest_through_middle(surface, alpha), tallest_through_middle(surface, alpha)};
   shape.opaque = std::any_of(shape.solid.begin(), shape.solid.end(),
                              [&](const SDL_Rect& r) { return r.w == whole.w && r.h == whole.h; });

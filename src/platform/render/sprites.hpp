@@ -47,6 +47,9 @@ struct Shape {
   // Fully covered rectangles through the middle, relative to the raster: the widest and the
   // tallest (empty where the middle is not covered). A rounded panel hides what lies in either.
   std::array<SDL_Rect, 2> solid{};
+  // Where any pixel is not clear: blended outside it, the picture leaves what is under it as it
+  // is.
+  SDL_Rect drawn{0, 0, 0, 0};
 };
 // The shape of a 32-bit surface with an alpha channel.
 Shape shape_of(const SDL_Surface& surface);
