@@ -124,7 +124,7 @@ bool drawn_flipped(const Object& object) {
 
 Renderer::Renderer(SDL_Renderer* target, std::filesystem::path sprites,
                    const std::filesystem::path& fonts)
-    : target_(target), sprites_(target, std::move(sprites)), text_(target, fonts) {}
+    : target_(target), sprites_(target, std::move(sprites)), tints_(target), text_(target, fonts) {}
 
 void Renderer::set_raster_budget(double seconds) {
   budget_ = seconds;
@@ -208,6 +208,7 @@ void Renderer::draw(const World& world) {
   draw_interface();
   look_ahead(world, camera, output);
   sprites_.end_frame(glm::ivec2(output));
+  tints_.end_frame(sprites_.pages_dropped());
   text_.end_frame();
 }
 
@@ -390,14 +391,24 @@ void Renderer::copy_uncovered(const Picture& picture, SDL_Color color, const SDL
       blended_.push_back(part);
       continue;
     }
-    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
-    copy_part(picture, to, both);
-    SDL_SetTextureBlendMode(picture.texture, mode);
+    copy_part_unblended(picture, color, to, both);
     const std::size_t first = blended_.size();
     blended_.push_back(part);
     cut(blended_, solid, first);
   }
   for (const SDL_FRect& part : blended_) copy_part(picture, to, part);
+}
+
+void Renderer::copy_part_unblended(const Picture& picture, SDL_Color color, const SDL_FRect& to,
+                                   const SDL_FRect& part) {
+  const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
+  const Picture tint = tinted ? tints_.tinted(picture, color) : Picture{};
+  const Picture& from = tint ? tint : picture;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(from.texture, &mode);
+  SDL_SetTextureBlendMode(from.texture, SDL_BLENDMODE_NONE);
+  copy_part(from, to, part);
+  SDL_SetTextureBlendMode(from.texture, mode);
 }
 
 void Renderer::find_covers() {

@@ -617,7 +617,8 @@ void SpriteCache::end_frame(glm::ivec2 output) {
   for (auto& [name, entry] : entries_)
     std::erase_if(entry.rasters, [&](const Raster& r) { return stale(r.page); });
   if (open_ && stale(open_)) open_ = nullptr;
-  std::erase_if(pages_, [&](const auto& page) { return stale(page.get()); });
+  if (std::erase_if(pages_, [&](const auto& page) { return stale(page.get()); }) > 0)
+    ++pages_dropped_;
 }
 
 }  // namespace eng

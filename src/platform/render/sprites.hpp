@@ -92,6 +92,8 @@ class SpriteCache {
   // a while stay, sharp when it shows again (the shop after a run).
   void end_frame(glm::ivec2 output);
   std::size_t pages() const { return pages_.size(); }
+  // How many times pages were let go: pictures drawn before may be gone.
+  std::uint64_t pages_dropped() const { return pages_dropped_; }
 
   using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
 
@@ -152,6 +154,7 @@ class SpriteCache {
   std::unique_ptr<Making> making_;
   std::uint64_t frame_ = 0;
   glm::ivec2 output_{0, 0};
+  std::uint64_t pages_dropped_ = 0;
   std::uint64_t resized_at_ = 0;     // the frame in which the output took its size
   double seconds_per_pixel_ = 5e-9;  // of rasterising, per pixel each element paints, as measured
   double seconds_per_byte_ = 1e-7;   // of reading a file, as measured
