@@ -8,15 +8,7 @@ namespace eng {
 
 namespace {
 
-constexpr std::uint64_t kUnusedFrames = 600;
-
-bool same(const SDL_Rect& a, const SDL_Rect& b) {
-  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
-bool same(SDL_Color a, SDL_Color b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
+constexpr std::uint64_t kTintUnusedFrames = 600;
 
 }  // namespace
 
@@ -29,8 +21,11 @@ TintCache::TintCache(SDL_Renderer* target) : target_(target) {
 
 Picture TintCache::tinted(const Picture& picture, SDL_Color color) {
   if (!pays_ || !picture || color.a != 255) return {};
+  const SDL_Rect& from = picture.from;
   auto found = std::find_if(tints_.begin(), tints_.end(), [&](const Tint& t) {
-    return t.source == picture.texture && same(t.from, picture.from) && same(t.color, color);
+    return t.source == picture.texture && t.from.x == from.x && t.from.y == from.y &&
+           t.from.w == from.w && t.from.h == from.h && t.color.r == color.r &&
+           t.color.g == color.g && t.color.b == color.b;
   });
   if (found == tints_.end()) {
     tints_.push_back(make(picture, color));
@@ -71,7 +66,7 @@ void TintCache::end_frame(std::uint64_t pages_dropped) {
     tints_.clear();
     return;
   }
-  std::erase_if(tints_, [&](const Tint& t) { return frame_ - t.used > kUnusedFrames; });
+  std::erase_if(tints_, [&](const Tint& t) { return frame_ - t.used > kTintUnusedFrames; });
 }
 
 }  // namespace eng
