@@ -394,6 +394,51 @@ testing::AssertionResult near_color(SDL_Color actual, const std::string& expecte
   return testing::AssertionFailure() << hex(actual) << " instead of " << expected;
 }
 
+// A round figure is copied band by band: in every row of a band what lies beside its drawn
+// columns is clear and its covered run is covered; a rounded panel is not worth the copies.
+TEST(PictureShape, ARoundFigureIsCutIntoBandsThatHoldWhatItDraws) {
+  struct Case {
+    const char* sprite;
+    int side;
+    bool banded;
+  };
+  for (const Case& c : {Case{"round", 190, true}, Case{"notched", 300, false}}) {
+    const auto file = test::fixtures("render") / "sprites" / (std::string(c.sprite) + ".svg");
+    SDL_RWops* source = SDL_RWFromFile(file.string().c_str(), "rb");
+    ASSERT_NE(source, nullptr) << file;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> drawn(
+        IMG_LoadSizedSVG_RW(source, c.side, c.side), SDL_FreeSurface);
+    SDL_RWclose(source);
+    ASSERT_NE(drawn, nullptr) << file;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> s(
+        SDL_ConvertSurfaceFormat(drawn.get(), SDL_PIXELFORMAT_ARGB8888, 0), SDL_FreeSurface);
+    const eng::Shape shape = eng::shape_of(*s);
+    EXPECT_EQ(shape.bands != nullptr, c.banded) << c.sprite;
+    if (!shape.bands) continue;
+    const auto alpha = [&](int x, int y) {
+      return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                             y * s->pitch)[x] >>
+             24;
+    };
+    int wrong = 0, rows = 0;
+    double solid = 0;
+    for (const eng::Band& band : *shape.bands) {
+      for (int y = band.top; y < band.top + band.rows; ++y)
+        for (int x = 0; x < s->w; ++x) {
+          const bool beside = x < band.drawn_x || x >= band.drawn_x + band.drawn_w;
+          const bool covered = x >= band.solid_x && x < band.solid_x + band.solid_w;
+          wrong += (beside && alpha(x, y) != 0) || (covered && alpha(x, y) != 255);
+        }
+      rows += band.rows;
+      solid += static_cast<double>(band.rows) * band.solid_w;
+    }
+    EXPECT_EQ(wrong, 0) << c.sprite;
+    EXPECT_EQ(shape.bands->front().top, shape.drawn.y) << c.sprite;
+    EXPECT_EQ(rows, shape.drawn.h) << c.sprite;
+    EXPECT_GT(solid, 0.25 * c.side * c.side) << c.sprite << ": most of the figure is covered";
+  }
+}
+
 // A tint laid on once and copied as it is gives the pixels of the picture copied with the tint
 // laid on as it is drawn, on either output the game draws on.
 TEST(RenderTint, ACopyOfTheTintedPictureIsThePictureCopiedTinted) {

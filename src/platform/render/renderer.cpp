@@ -124,7 +124,10 @@ bool drawn_flipped(const Object& object) {
 
 Renderer::Renderer(SDL_Renderer* target, std::filesystem::path sprites,
                    const std::filesystem::path& fonts)
-    : target_(target), sprites_(target, std::move(sprites)), tints_(target), text_(target, fonts) {}
+    : target_(target), sprites_(target, std::move(sprites)), tints_(target), text_(target, fonts) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 void Renderer::set_raster_budget(double seconds) {
   budget_ = seconds;
@@ -380,6 +383,9 @@ void Renderer::copy_uncovered(const Picture& picture, SDL_Color color, const SDL
       cut(shown_, cover.rect);
   }
   modulate(picture.texture, color);
+  // A graphics card blends for nothing but pays for every copy: bands are for software.
+  if (software_ && picture.shape.bands && mode != SDL_BLENDMODE_NONE)
+    return copy_banded(picture, color, to, mode == SDL_BLENDMODE_BLEND && color.a == 255);
   const SDL_Rect& own = picture.shape.solid[0];
   const SDL_FRect solid = landing(to, own);
   // Its own covered pixels replace what is under them, which blending them would do slower.
@@ -397,6 +403,27 @@ void Renderer::copy_uncovered(const Picture& picture, SDL_Color color, const SDL
     cut(blended_, solid, first);
   }
   for (const SDL_FRect& part : blended_) copy_part(picture, to, part);
+}
+
+void Renderer::copy_banded(const Picture& picture, SDL_Color color, const SDL_FRect& to,
+                           bool unblended) {
+  for (const SDL_FRect& part : shown_)
+    for (const Band& band : *picture.shape.bands) {
+      const SDL_FRect drawn = landing(to, {band.drawn_x, band.top, band.drawn_w, band.rows});
+      const SDL_FRect solid = landing(to, {band.solid_x, band.top, band.solid_w, band.rows});
+      SDL_FRect piece, both;
+      if (!SDL_IntersectFRect(&part, &drawn, &piece)) continue;
+      if (!unblended || !SDL_IntersectFRect(&piece, &solid, &both)) {
+        copy_part(picture, to, piece);
+        continue;
+      }
+      copy_part_unblended(picture, color, to, both);
+      const SDL_FRect beside[] = {
+          {piece.x, piece.y, both.x - piece.x, piece.h},
+          {both.x + both.w, piece.y, piece.x + piece.w - both.x - both.w, piece.h}};
+      for (const SDL_FRect& side : beside)
+        if (side.w > 0) copy_part(picture, to, side);
+    }
 }
 
 void Renderer::copy_part_unblended(const Picture& picture, SDL_Color color, const SDL_FRect& to,

@@ -86,6 +86,9 @@ class Renderer {
                       std::size_t order);
   // The part of a plain copy to `to` that lands on `part`.
   void copy_part(const Picture& picture, const SDL_FRect& to, const SDL_FRect& part);
+  // A plain copy's parts band by band (its bands' covered columns unblended if `unblended`),
+  // without the columns each band leaves clear.
+  void copy_banded(const Picture& picture, SDL_Color color, const SDL_FRect& to, bool unblended);
   // That part copied over what is under it, `color` laid on (opaque pixels only).
   void copy_part_unblended(const Picture& picture, SDL_Color color, const SDL_FRect& to,
                            const SDL_FRect& part);
@@ -105,6 +108,7 @@ class Renderer {
   void report(const std::string& problem);
 
   SDL_Renderer* target_;
+  bool software_ = false;
   SpriteCache sprites_;
   TintCache tints_;
   TextPainter text_;

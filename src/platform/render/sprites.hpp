@@ -41,6 +41,14 @@ struct SvgPiece {
 // The root's content cut into its top-level elements; empty when it cannot be cut.
 std::vector<SvgPiece> svg_pieces(const std::string& svg, std::size_t from, std::size_t to);
 
+// A few rows of a raster: the columns any of them draws on, and the run through the middle that
+// every one of them covers fully (none where the middle is not covered).
+struct Band {
+  int top = 0, rows = 0;
+  int drawn_x = 0, drawn_w = 0;
+  int solid_x = 0, solid_w = 0;
+};
+
 // What a raster hides of what lies under it.
 struct Shape {
   bool opaque = false;  // every pixel fully covered
@@ -50,6 +58,9 @@ struct Shape {
   // Where any pixel is not clear: blended outside it, the picture leaves what is under it as it
   // is.
   SDL_Rect drawn{0, 0, 0, 0};
+  // Its rows band by band, where copying them so saves more than its copies cost (a round
+  // figure: half of its rectangle clear, most of the rest covered); otherwise none.
+  std::shared_ptr<const std::vector<Band>> bands;
 };
 // The shape of a 32-bit surface with an alpha channel.
 Shape shape_of(const SDL_Surface& surface);
