@@ -17,7 +17,7 @@ git -C "$here" worktree add --detach "$old" "$base" >/dev/null 2>&1
 rm -rf "$old/bench" && cp -r "$here/bench" "$old/bench"
 for tree in "$old" "$here"; do
   cmake --preset release -S "$tree" >/dev/null
-  cmake --build "$tree/build/release" --target suzul_bench -j 6 >/dev/null
+  cmake --build "$tree/build/release" --target suzul_bench -j 4 >/dev/null
 done
 # One benchmark at a time, so that one that crashes (the older sprite cache could destroy
 # live textures) loses only itself; it is tried once more.

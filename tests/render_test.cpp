@@ -17,6 +17,7 @@
 #include "platform/render/font.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/sprites.hpp"
+#include "platform/render/tints.hpp"
 #include "platform/scene/scene_file.hpp"
 #include "platform/time/clock.hpp"
 #include "platform/ui/layout.hpp"
@@ -347,6 +348,7 @@ struct ShapeCase {
   std::vector<std::string> rows;  // '#' fully covered, '+' half, '.' clear
   bool opaque;
   SDL_Rect widest, tallest;
+  SDL_Rect drawn;  // where any pixel is not clear
 };
 
 std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface_of(
@@ -372,25 +374,40 @@ bool same(const SDL_Rect& a, const SDL_Rect& b) {
 // Only what is certainly hidden counts: a soft edge or a window in the middle hides nothing.
 TEST(PictureShape, FindsTheWidestAndTallestCoveredRectanglesThroughTheMiddle) {
   const ShapeCase cases[] = {
-      {"covered throughout", {"####", "####"}, true, {0, 0, 4, 2}, {0, 0, 4, 2}},
+      {"covered throughout", {"####", "####"}, true, {0, 0, 4, 2}, {0, 0, 4, 2}, {0, 0, 4, 2}},
       {"rounded corners",
        {".####.", "######", "######", ".####."},
        false,
        {0, 1, 6, 2},
-       {1, 0, 4, 4}},
-      {"a soft edge", {"+###", "+###", "+###"}, false, {1, 0, 3, 3}, {1, 0, 3, 3}},
+       {1, 0, 4, 4},
+       {0, 0, 6, 4}},
+      {"a soft edge", {"+###", "+###", "+###"}, false, {1, 0, 3, 3}, {1, 0, 3, 3}, {0, 0, 4, 3}},
       {"a notch in the top edge",
        {"##..##", "######", "######", "######"},
        false,
        {0, 1, 6, 3},
-       {0, 1, 6, 3}},
-      {"a window in the middle", {"###", "#.#", "###"}, false, {0, 0, 0, 0}, {0, 0, 0, 0}},
+       {0, 1, 6, 3},
+       {0, 0, 6, 4}},
+      {"a window in the middle",
+       {"###", "#.#", "###"},
+       false,
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 3, 3}},
+      {"clear margins round a soft corner",
+       {"......", ".+##..", ".###..", "......"},
+       false,
+       {1, 2, 3, 1},
+       {2, 1, 2, 2},
+       {1, 1, 3, 2}},
+      {"clear throughout", {"...", "..."}, false, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
   };
   for (const ShapeCase& c : cases) {
     const eng::Shape shape = eng::shape_of(*surface_of(c.rows));
     EXPECT_EQ(shape.opaque, c.opaque) << c.what;
     EXPECT_TRUE(same(shape.solid[0], c.widest)) << c.what;
     EXPECT_TRUE(same(shape.solid[1], c.tallest)) << c.what;
+    EXPECT_TRUE(same(shape.drawn, c.drawn)) << c.what;
   }
 }
 
@@ -406,6 +423,93 @@ testing::AssertionResult near_color(SDL_Color actual, const std::string& expecte
       {std::abs(actual.r - want.r), std::abs(actual.g - want.g), std::abs(actual.b - want.b)});
   if (worst <= tolerance) return testing::AssertionSuccess();
   return testing::AssertionFailure() << hex(actual) << " instead of " << expected;
+}
+
+// A round figure is copied band by band: in every row of a band what lies beside its drawn
+// columns is clear and its covered run is covered; a rounded panel is not worth the copies.
+TEST(PictureShape, ARoundFigureIsCutIntoBandsThatHoldWhatItDraws) {
+  struct Case {
+    const char* sprite;
+    int side;
+    bool banded;
+  };
+  for (const Case& c : {Case{"round", 190, true}, Case{"notched", 300, false}}) {
+    const auto file = test::fixtures("render") / "sprites" / (std::string(c.sprite) + ".svg");
+    SDL_RWops* source = SDL_RWFromFile(file.string().c_str(), "rb");
+    ASSERT_NE(source, nullptr) << file;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> drawn(
+        IMG_LoadSizedSVG_RW(source, c.side, c.side), SDL_FreeSurface);
+    SDL_RWclose(source);
+    ASSERT_NE(drawn, nullptr) << file;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> s(
+        SDL_ConvertSurfaceFormat(drawn.get(), SDL_PIXELFORMAT_ARGB8888, 0), SDL_FreeSurface);
+    const eng::Shape shape = eng::shape_of(*s);
+    EXPECT_EQ(shape.bands != nullptr, c.banded) << c.sprite;
+    if (!shape.bands) continue;
+    const auto alpha = [&](int x, int y) {
+      return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                             y * s->pitch)[x] >>
+             24;
+    };
+    int wrong = 0, rows = 0;
+    double solid = 0;
+    for (const eng::Band& band : *shape.bands) {
+      for (int y = band.top; y < band.top + band.rows; ++y)
+        for (int x = 0; x < s->w; ++x) {
+          const bool beside = x < band.drawn_x || x >= band.drawn_x + band.drawn_w;
+          const bool covered = x >= band.solid_x && x < band.solid_x + band.solid_w;
+          wrong += (beside && alpha(x, y) != 0) || (covered && alpha(x, y) != 255);
+        }
+      rows += band.rows;
+      solid += static_cast<double>(band.rows) * band.solid_w;
+    }
+    EXPECT_EQ(wrong, 0) << c.sprite;
+    EXPECT_EQ(shape.bands->front().top, shape.drawn.y) << c.sprite;
+    EXPECT_EQ(rows, shape.drawn.h) << c.sprite;
+    EXPECT_GT(solid, 0.25 * c.side * c.side) << c.sprite << ": most of the figure is covered";
+  }
+}
+
+// A tint laid on once and copied as it is gives the pixels of the picture copied with the tint
+// laid on as it is drawn, on either output the game draws on.
+TEST(RenderTint, ACopyOfTheTintedPictureIsThePictureCopiedTinted) {
+  struct Case {
+    Uint32 output;
+    SDL_Color tint;
+  };
+  const Case cases[] = {
+      {SDL_PIXELFORMAT_ARGB8888, {0x2e, 0x22, 0x44, 255}},
+      {SDL_PIXELFORMAT_ARGB8888, {0xff, 0xe7, 0xa0, 255}},
+      {SDL_PIXELFORMAT_RGBA32, {0xc0, 0xd0, 0xff, 255}},
+      {SDL_PIXELFORMAT_RGBA32, {1, 254, 128, 255}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(SDL_GetPixelFormatName(c.output)) + " " + hex(c.tint);
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+        SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, c.output), SDL_FreeSurface);
+    std::unique_ptr<SDL_Renderer, decltype(&SDL_DestroyRenderer)> target(
+        SDL_CreateSoftwareRenderer(surface.get()), SDL_DestroyRenderer);
+    eng::SpriteCache sprites(target.get(), test::fixtures("render") / "sprites");
+    eng::TintCache tints(target.get());
+    const eng::Picture picture = sprites.get("notched", {64, 48});
+    const eng::Picture tinted = tints.tinted(picture, c.tint);
+    ASSERT_TRUE(picture && tinted) << what << ": " << SDL_GetError();
+    const auto copied = [&](const eng::Picture& from, SDL_Color mod) {
+      SDL_SetRenderDrawColor(target.get(), 30, 200, 90, 255);
+      SDL_RenderClear(target.get());
+      SDL_SetTextureBlendMode(from.texture, SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(from.texture, mod.r, mod.g, mod.b);
+      const SDL_Rect to{7, 5, from.from.w, from.from.h};
+      SDL_RenderCopy(target.get(), from.texture, &from.from, &to);
+      SDL_SetTextureBlendMode(from.texture, SDL_BLENDMODE_BLEND);
+      SDL_RenderPresent(target.get());
+      const auto* bytes = static_cast<const Uint8*>(surface->pixels);
+      return std::vector<Uint8>(bytes, bytes + surface->pitch * surface->h);
+    };
+    const std::vector<Uint8> modulated = copied(picture, c.tint);
+    EXPECT_EQ(copied(tinted, {255, 255, 255, 255}), modulated) << what;
+    EXPECT_NE(copied(picture, {255, 255, 255, 255}), modulated) << what;
+  }
 }
 
 TEST(RenderColor, ReadsSixOrEightHexDigits) {

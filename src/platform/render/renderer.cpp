@@ -64,6 +64,19 @@ bool plain_copy(const Picture& picture, const SDL_FRect& to) {
          to.x == std::round(to.x) && to.y == std::round(to.y);
 }
 
+// A copy that blends or adds nothing: what is under it stays as it is, so it is not drawn.
+bool invisible(SDL_Texture* texture, SDL_Color color) {
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(texture, &mode);
+  return color.a == 0 && (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD);
+}
+
+// Where a rectangle of a picture lands when the picture is copied to `to` as it is.
+SDL_FRect landing(const SDL_FRect& to, const SDL_Rect& own) {
+  return {to.x + static_cast<float>(own.x), to.y + static_cast<float>(own.y),
+          static_cast<float>(own.w), static_cast<float>(own.h)};
+}
+
 // Takes `away` out of every rectangle from `first` on: what is left of each, in up to four.
 void cut(std::vector<SDL_FRect>& rects, const SDL_FRect& away, std::size_t first = 0) {
   for (std::size_t i = first; i < rects.size();) {
@@ -111,7 +124,10 @@ bool drawn_flipped(const Object& object) {
 
 Renderer::Renderer(SDL_Renderer* target, std::filesystem::path sprites,
                    const std::filesystem::path& fonts)
-    : target_(target), sprites_(target, std::move(sprites)), text_(target, fonts) {}
+    : target_(target), sprites_(target, std::move(sprites)), tints_(target), text_(target, fonts) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 void Renderer::set_raster_budget(double seconds) {
   budget_ = seconds;
@@ -195,6 +211,7 @@ void Renderer::draw(const World& world) {
   draw_interface();
   look_ahead(world, camera, output);
   sprites_.end_frame(glm::ivec2(output));
+  tints_.end_frame(sprites_.pages_dropped());
   text_.end_frame();
 }
 
@@ -296,6 +313,7 @@ bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view) {
   const SDL_FRect to = placed(laid_out, center, scale);
   const auto put = [&](SDL_Color tint) {
     if (angle == 0.0f && !flipped) return copy_uncovered(picture, tint, to, 0);
+    if (invisible(picture.texture, tint)) return;
     // SDL turns clockwise on a y-down output; the world turns counter-clockwise.
     modulate(picture.texture, tint);
     SDL_RenderCopyExF(target_, picture.texture, &picture.from, &to, -angle, nullptr,
@@ -332,6 +350,7 @@ SDL_FRect Renderer::placed(glm::vec2 pixels, glm::vec2 center, float zoom) {
 }
 
 void Renderer::copy(const Picture& picture, SDL_Color color, const SDL_FRect& to) {
+  if (invisible(picture.texture, color)) return;
   modulate(picture.texture, color);
   copy_shown(target_, picture.texture, picture.from, to);
 }
@@ -346,20 +365,29 @@ void Renderer::copy_part(const Picture& picture, const SDL_FRect& to, const SDL_
 void Renderer::copy_uncovered(const Picture& picture, SDL_Color color, const SDL_FRect& to,
                               std::size_t order) {
   if (!plain_copy(picture, to)) return copy(picture, color, to);
-  shown_.assign(1, to);
+  if (invisible(picture.texture, color)) return;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(picture.texture, &mode);
+  // Blended or added, its clear margin changes nothing: only what it draws on is copied.
+  SDL_FRect drawn = to;
+  if (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD) {
+    const SDL_FRect not_clear = landing(to, picture.shape.drawn);
+    if (!SDL_IntersectFRect(&to, &not_clear, &drawn)) return;
+  }
+  shown_.assign(1, drawn);
   for (const Cover& cover : covers_) {
     SDL_FRect both;
     // A small cover saves fewer pixels than its parts cost copies.
     if (cover.order > order && shown_.size() < kMostParts &&
-        SDL_IntersectFRect(&to, &cover.rect, &both) && both.w * both.h >= kLeastCut)
+        SDL_IntersectFRect(&drawn, &cover.rect, &both) && both.w * both.h >= kLeastCut)
       cut(shown_, cover.rect);
   }
   modulate(picture.texture, color);
-  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-  SDL_GetTextureBlendMode(picture.texture, &mode);
+  // A graphics card blends for nothing but pays for every copy: bands are for software.
+  if (software_ && picture.shape.bands && mode != SDL_BLENDMODE_NONE)
+    return copy_banded(picture, color, to, mode == SDL_BLENDMODE_BLEND && color.a == 255);
   const SDL_Rect& own = picture.shape.solid[0];
-  const SDL_FRect solid{to.x + static_cast<float>(own.x), to.y + static_cast<float>(own.y),
-                        static_cast<float>(own.w), static_cast<float>(own.h)};
+  const SDL_FRect solid = landing(to, own);
   // Its own covered pixels replace what is under them, which blending them would do slower.
   const bool unblended = mode == SDL_BLENDMODE_BLEND && color.a == 255 && own.w > 0 && own.h > 0;
   blended_.clear();
@@ -369,14 +397,45 @@ void Renderer::copy_uncovered(const Picture& picture, SDL_Color color, const SDL
       blended_.push_back(part);
       continue;
     }
-    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_NONE);
-    copy_part(picture, to, both);
-    SDL_SetTextureBlendMode(picture.texture, mode);
+    copy_part_unblended(picture, color, to, both);
     const std::size_t first = blended_.size();
     blended_.push_back(part);
     cut(blended_, solid, first);
   }
   for (const SDL_FRect& part : blended_) copy_part(picture, to, part);
+}
+
+void Renderer::copy_banded(const Picture& picture, SDL_Color color, const SDL_FRect& to,
+                           bool unblended) {
+  for (const SDL_FRect& part : shown_)
+    for (const Band& band : *picture.shape.bands) {
+      const SDL_FRect drawn = landing(to, {band.drawn_x, band.top, band.drawn_w, band.rows});
+      const SDL_FRect solid = landing(to, {band.solid_x, band.top, band.solid_w, band.rows});
+      SDL_FRect piece, both;
+      if (!SDL_IntersectFRect(&part, &drawn, &piece)) continue;
+      if (!unblended || !SDL_IntersectFRect(&piece, &solid, &both)) {
+        copy_part(picture, to, piece);
+        continue;
+      }
+      copy_part_unblended(picture, color, to, both);
+      const SDL_FRect beside[] = {
+          {piece.x, piece.y, both.x - piece.x, piece.h},
+          {both.x + both.w, piece.y, piece.x + piece.w - both.x - both.w, piece.h}};
+      for (const SDL_FRect& side : beside)
+        if (side.w > 0) copy_part(picture, to, side);
+    }
+}
+
+void Renderer::copy_part_unblended(const Picture& picture, SDL_Color color, const SDL_FRect& to,
+                                   const SDL_FRect& part) {
+  const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
+  const Picture tint = tinted ? tints_.tinted(picture, color) : Picture{};
+  const Picture& from = tint ? tint : picture;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(from.texture, &mode);
+  SDL_SetTextureBlendMode(from.texture, SDL_BLENDMODE_NONE);
+  copy_part(from, to, part);
+  SDL_SetTextureBlendMode(from.texture, mode);
 }
 
 void Renderer::find_covers() {
@@ -391,10 +450,7 @@ void Renderer::find_covers() {
     const SDL_FRect to = placed(laid_out, node.center, node.zoom);
     if (!picture || !plain_copy(picture, to)) continue;
     for (const SDL_Rect& solid : picture.shape.solid)
-      if (solid.w > 0 && solid.h > 0)
-        covers_.push_back({{to.x + static_cast<float>(solid.x), to.y + static_cast<float>(solid.y),
-                            static_cast<float>(solid.w), static_cast<float>(solid.h)},
-                           i + 1});
+      if (solid.w > 0 && solid.h > 0) covers_.push_back({landing(to, solid), i + 1});
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/render/font.hpp"
 #include "platform/render/sprites.hpp"
+#include "platform/render/tints.hpp"
 #include "platform/ui/layout.hpp"
 
 struct SDL_Renderer;
@@ -85,6 +86,12 @@ class Renderer {
                       std::size_t order);
   // The part of a plain copy to `to` that lands on `part`.
   void copy_part(const Picture& picture, const SDL_FRect& to, const SDL_FRect& part);
+  // A plain copy's parts band by band (its bands' covered columns unblended if `unblended`),
+  // without the columns each band leaves clear.
+  void copy_banded(const Picture& picture, SDL_Color color, const SDL_FRect& to, bool unblended);
+  // That part copied over what is under it, `color` laid on (opaque pixels only).
+  void copy_part_unblended(const Picture& picture, SDL_Color color, const SDL_FRect& to,
+                           const SDL_FRect& part);
   void draw_text(const Text& text, const UiNode& node, std::size_t order);
   // The fully covered rectangles of the interface's pictures as laid out for this frame.
   void find_covers();
@@ -101,7 +108,9 @@ class Renderer {
   void report(const std::string& problem);
 
   SDL_Renderer* target_;
+  bool software_ = false;
   SpriteCache sprites_;
+  TintCache tints_;
   TextPainter text_;
   UiLayout layout_;
   struct Cover {

@@ -150,6 +150,64 @@ SDL_Rect tallest_through_middle(const SDL_Surface& s, std::uint32_t alpha) {
   return {begin, top, end - begin, bottom - top};
 }
 
+// The smallest rectangle holding every pixel of rows [top, top + rows) that is not wholly clear.
+SDL_Rect not_clear(const SDL_Surface& s, std::uint32_t alpha, int top, int rows) {
+  int left = s.w, right = 0, first_row = top + rows, last_row = top;
+  for (int y = top; y < top + rows; ++y) {
+    const Pixels row = row_of(s, y);
+    int first = 0, last = s.w;
+    while (first < s.w && (row[first] & alpha) == 0) ++first;
+    if (first == s.w) continue;
+    while ((row[last - 1] & alpha) == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    first_row = std::min(first_row, y);
+    last_row = y + 1;
+  }
+  if (left >= right) return {0, 0, 0, 0};
+  return {left, first_row, right - left, last_row - first_row};
+}
+
+constexpr int kBandRows = 16;
+// What a copy costs beside its pixels, in pixels blended.
+constexpr double kCopyPixels = 400;
+
+Band band_of(const SDL_Surface& s, int top, int rows, std::uint32_t alpha) {
+  Band band{top, rows, s.w, 0, 0, s.w};
+  int right = 0, solid_end = s.w;
+  for (int y = top; y < top + rows; ++y) {
+    const SDL_Rect row = not_clear(s, alpha, y, 1);
+    if (row.w > 0) {
+      band.drawn_x = std::min(band.drawn_x, row.x);
+      right = std::max(right, row.x + row.w);
+    }
+    const auto [begin, end] = covered_run(row_of(s, y), 1, s.w, s.w / 2, alpha);
+    band.solid_x = std::max(band.solid_x, begin);
+    solid_end = std::min(solid_end, end);
+  }
+  band.drawn_w = std::max(0, right - band.drawn_x);
+  band.solid_w = std::max(0, solid_end - band.solid_x);
+  return band;
+}
+
+// The bands, if they pay: fewer pixels blended than the picture's widest covered rectangle
+// leaves, by more than their extra copies cost.
+std::shared_ptr<const std::vector<Band>> bands_of(const SDL_Surface& s, std::uint32_t alpha,
+                                                  const SDL_Rect& drawn, const SDL_Rect& widest) {
+  auto bands = std::make_shared<std::vector<Band>>();
+  double blended = 0;
+  for (int top = drawn.y; top < drawn.y + drawn.h; top += kBandRows) {
+    bands->push_back(band_of(s, top, std::min(kBandRows, drawn.y + drawn.h - top), alpha));
+    const Band& b = bands->back();
+    blended += static_cast<double>(b.rows) * (b.drawn_w - b.solid_w);
+  }
+  const double whole =
+      static_cast<double>(drawn.w) * drawn.h - static_cast<double>(widest.w) * widest.h;
+  const double copies = 3.0 * static_cast<double>(bands->size()) - 5.0;
+  if (blended + copies * kCopyPixels >= whole) return nullptr;
+  return bands;
+}
+
 }  // namespace
 
 Shape shape_of(const SDL_Surface& surface) {
@@ -158,12 +216,15 @@ Shape shape_of(const SDL_Surface& surface) {
   if (surface.format->Amask == 0) {
     shape.opaque = true;
     shape.solid = {whole, whole};
+    shape.drawn = whole;
     return shape;
   }
   const std::uint32_t alpha = surface.format->Amask;
+  shape.drawn = not_clear(surface, alpha, 0, surface.h);
   shape.solid = {widest_through_middle(surface, alpha), tallest_through_middle(surface, alpha)};
   shape.opaque = std::any_of(shape.solid.begin(), shape.solid.end(),
                              [&](const SDL_Rect& r) { return r.w == whole.w && r.h == whole.h; });
+  if (!shape.opaque) shape.bands = bands_of(surface, alpha, shape.drawn, shape.solid[0]);
   return shape;
 }
 
@@ -597,7 +658,8 @@ void SpriteCache::end_frame(glm::ivec2 output) {
   for (auto& [name, entry] : entries_)
     std::erase_if(entry.rasters, [&](const Raster& r) { return stale(r.page); });
   if (open_ && stale(open_)) open_ = nullptr;
-  std::erase_if(pages_, [&](const auto& page) { return stale(page.get()); });
+  if (std::erase_if(pages_, [&](const auto& page) { return stale(page.get()); }) > 0)
+    ++pages_dropped_;
 }
 
 }  // namespace eng

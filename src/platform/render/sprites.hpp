@@ -41,12 +41,26 @@ struct SvgPiece {
 // The root's content cut into its top-level elements; empty when it cannot be cut.
 std::vector<SvgPiece> svg_pieces(const std::string& svg, std::size_t from, std::size_t to);
 
+// A few rows of a raster: the columns any of them draws on, and the run through the middle that
+// every one of them covers fully (none where the middle is not covered).
+struct Band {
+  int top = 0, rows = 0;
+  int drawn_x = 0, drawn_w = 0;
+  int solid_x = 0, solid_w = 0;
+};
+
 // What a raster hides of what lies under it.
 struct Shape {
   bool opaque = false;  // every pixel fully covered
   // Fully covered rectangles through the middle, relative to the raster: the widest and the
   // tallest (empty where the middle is not covered). A rounded panel hides what lies in either.
   std::array<SDL_Rect, 2> solid{};
+  // Where any pixel is not clear: blended outside it, the picture leaves what is under it as it
+  // is.
+  SDL_Rect drawn{0, 0, 0, 0};
+  // Its rows band by band, where copying them so saves more than its copies cost (a round
+  // figure: half of its rectangle clear, most of the rest covered); otherwise none.
+  std::shared_ptr<const std::vector<Band>> bands;
 };
 // The shape of a 32-bit surface with an alpha channel.
 Shape shape_of(const SDL_Surface& surface);
@@ -89,6 +103,8 @@ class SpriteCache {
   // a while stay, sharp when it shows again (the shop after a run).
   void end_frame(glm::ivec2 output);
   std::size_t pages() const { return pages_.size(); }
+  // How many times pages were let go: pictures drawn before may be gone.
+  std::uint64_t pages_dropped() const { return pages_dropped_; }
 
   using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
 
@@ -149,6 +165,7 @@ class SpriteCache {
   std::unique_ptr<Making> making_;
   std::uint64_t frame_ = 0;
   glm::ivec2 output_{0, 0};
+  std::uint64_t pages_dropped_ = 0;
   std::uint64_t resized_at_ = 0;     // the frame in which the output took its size
   double seconds_per_pixel_ = 5e-9;  // of rasterising, per pixel each element paints, as measured
   double seconds_per_byte_ = 1e-7;   // of reading a file, as measured
