@@ -8,6 +8,17 @@
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
 
+#ifndef __EMSCRIPTEN__
+// Box2D times every step and every island for a profile that the game never reads: two clock
+// reads per body a step. These stand in for the library's own (its calls go through the PLT),
+// so that no clock is read. The browser's Box2D has no clock to read.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+  return 0.0f;
+}
+#endif
+
 namespace eng {
 
 namespace {
