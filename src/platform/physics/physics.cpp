@@ -106,11 +106,16 @@ void Physics::advance(float scaled_delta, const std::function<void()>& before_st
 void SyncedPose::follow(b2Body& body, const Object& object) {
   if (!body.IsEnabled()) return;
   const glm::vec2 now(object.position());
-  const float turn = object.screen_angle();
-  if (now == position && turn == angle) return;
-  body.SetTransform(to_b2(now), turn * 3.14159265f / 180.0f);
+  if (const glm::quat turned = object.rotation(); turned != rotation) {
+    rotation = turned;
+    const float turn = object.screen_angle();
+    if (now == position && turn == angle) return;
+    angle = turn;
+  } else if (now == position) {
+    return;
+  }
+  body.SetTransform(to_b2(now), angle * 3.14159265f / 180.0f);
   position = now;
-  angle = turn;
 }
 
 void Physics::sync_loose_colliders() {
