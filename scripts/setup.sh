@@ -8,6 +8,7 @@ packages=(
   libstb-dev libpng-dev nlohmann-json3-dev libtomlplusplus-dev fonts-dejavu-core
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-dev  # the fuzz targets: clang with libFuzzer and its sanitizers
+  godot3-server valgrind  # the peer workload the whole process is measured against; its profile
 )
 
 missing=()

@@ -238,6 +238,34 @@ TEST_F(StoreCommit, HandsOffAtOnceAndKeepsTheCadence) {
 
 // ---------------------------------------------------------------------------------------------
 
+// Pages in the file's log; every transaction adds one or two of the default size.
+std::uintmax_t logged_pages(const fs::path& file) {
+  const std::uintmax_t size = fs::file_size(file.native() + "-wal");
+  return size < 32 ? 0 : (size - 32) / (4096 + 24);
+}
+
+using StoreWriter = TempFolder;
+
+TEST_F(StoreWriter, HandOffsFasterThanRealTimeGatherIntoFewTransactions) {
+  Store store(file_);
+  const auto start = std::chrono::steady_clock::now();
+  // A tenth of a second of play in every millisecond, each frame handing off.
+  for (int frame = 1; frame <= 200; ++frame) {
+    store.set(kScore, frame);
+    store.end_frame(frame / 10.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  store.crash();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Making the table, one transaction at the start, one for every 0.05 s since, one at the end.
+  const double most = 2 + 2 * (2 + std::ceil(seconds / 0.05));
+  EXPECT_LE(static_cast<double>(logged_pages(file_)), most) << seconds << " s";
+  EXPECT_EQ(on_disk(file_, "score"), 200) << "nothing handed off is lost";
+}
+
+// ---------------------------------------------------------------------------------------------
+
 using StoreCrash = TempFolder;
 
 TEST_F(StoreCrash, LosesWhatWasNotHandedOffAndNothingElse) {

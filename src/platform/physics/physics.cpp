@@ -8,6 +8,17 @@
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
 
+#ifndef __EMSCRIPTEN__
+// Box2D times every step and every island for a profile that the game never reads: two clock
+// reads per body a step. These stand in for the library's own (its calls go through the PLT),
+// so that no clock is read. The browser's Box2D has no clock to read.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+  return 0.0f;
+}
+#endif
+
 namespace eng {
 
 namespace {
@@ -95,11 +106,16 @@ void Physics::advance(float scaled_delta, const std::function<void()>& before_st
 void SyncedPose::follow(b2Body& body, const Object& object) {
   if (!body.IsEnabled()) return;
   const glm::vec2 now(object.position());
-  const float turn = object.screen_angle();
-  if (now == position && turn == angle) return;
-  body.SetTransform(to_b2(now), turn * 3.14159265f / 180.0f);
+  if (const glm::quat turned = object.rotation(); turned != rotation) {
+    rotation = turned;
+    const float turn = object.screen_angle();
+    if (now == position && turn == angle) return;
+    angle = turn;
+  } else if (now == position) {
+    return;
+  }
+  body.SetTransform(to_b2(now), angle * 3.14159265f / 180.0f);
   position = now;
-  angle = turn;
 }
 
 void Physics::sync_loose_colliders() {

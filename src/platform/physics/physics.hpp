@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 
 #include "platform/core/component.hpp"
@@ -27,6 +28,9 @@ class Rigidbody;
 struct SyncedPose {
   glm::vec2 position{0.0f};
   float angle = 0;  // degrees on the screen
+  // The object's rotation when the angle was last taken: an arc tangent a step for every body
+  // is spared while it stays. None at first.
+  glm::quat rotation{0.0f, 0.0f, 0.0f, 0.0f};
   void follow(b2Body& body, const Object& object);
 };
 

@@ -18,6 +18,7 @@
 #define SUZUL_STORE_THREADS 1
 #endif
 #if SUZUL_STORE_THREADS
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -29,6 +30,12 @@ namespace {
 constexpr double kHandOffInterval = 0.1;
 // Six 1/60 s frames add up to a hair under 0.1 s.
 constexpr double kTimeSlack = 1e-9;
+#if SUZUL_STORE_THREADS
+// Between two transactions the writer lets changes gather for this long of real time. A game at
+// its own pace hands off every tenth of a second and never waits for it; a run faster than real
+// time (the headless driver) no longer pays a transaction for every tenth of its game time.
+constexpr auto kGatherTime = std::chrono::milliseconds(50);
+#endif
 
 std::int32_t rounded(float value) {
   if (std::isnan(value)) return 0;
@@ -70,7 +77,8 @@ void merge_newer(StoreValues& older, StoreValues&& newer) {
 
 // Puts handed-off changes into the file. With threads it works on a thread of its own, so that no
 // frame waits for the disk, and SQLite's automatic checkpoints happen there too. Changes that pile
-// up while it writes go in together, as one transaction.
+// up while it writes or gathers go in together, as one transaction; an urgent hand-off (a
+// commit) goes without gathering.
 class Store::Writer {
  public:
   // Rows of `bad_keys` leave the file before anything else happens to it.
@@ -86,14 +94,18 @@ class Store::Writer {
     finish();
   }
 
-  void hand_off(StoreValues changes) {
+  void hand_off(StoreValues changes, bool urgent) {
 #if SUZUL_STORE_THREADS
+    bool wake = urgent;
     {
       std::lock_guard lock(mutex_);
       merge_newer(queued_, std::move(changes));
+      urgent_ = urgent_ || urgent;
+      wake = wake || idle_;  // a gathering writer comes for them when its time is up
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
 #else
+    (void)urgent;
     write(std::move(changes));
 #endif
   }
@@ -176,11 +188,17 @@ class Store::Writer {
 #if SUZUL_STORE_THREADS
   void run() {
     std::unique_lock lock(mutex_);
+    std::chrono::steady_clock::time_point last_write{};
     for (;;) {
+      idle_ = true;
       wake_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+      idle_ = false;
       if (queued_.empty()) return;
+      wake_.wait_until(lock, last_write + kGatherTime, [this] { return stopping_ || urgent_; });
+      urgent_ = false;
       StoreValues changes = std::exchange(queued_, {});
       lock.unlock();
+      last_write = std::chrono::steady_clock::now();
       write(std::move(changes));
       lock.lock();
     }
@@ -195,9 +213,11 @@ class Store::Writer {
   Report report_;
   bool finished_ = false;
 #if SUZUL_STORE_THREADS
-  std::mutex mutex_;  // guards queued_, stopping_ and report_
+  std::mutex mutex_;  // guards queued_, urgent_, idle_, stopping_ and report_
   std::condition_variable wake_;
   StoreValues queued_;
+  bool urgent_ = false;
+  bool idle_ = false;  // waiting for changes, not gathering them
   bool stopping_ = false;
   std::thread thread_;
 #endif
@@ -253,7 +273,7 @@ void Store::open() {
 
 void Store::close() {
   if (!writer_) return;
-  hand_off();
+  hand_off(true);
   writer_->finish();
   if (auto report = writer_->take_report()) {
     std::fprintf(stderr, "%s%s\n", report->text.c_str(),
@@ -302,13 +322,13 @@ void Store::end_frame(double unscaled_time) {
     const double waited = unscaled_time - *last_hand_off_;
     if (waited >= 0 && waited < kHandOffInterval - kTimeSlack) return;
   }
-  hand_off();
+  hand_off(false);
   last_hand_off_ = unscaled_time;
 }
 
 void Store::commit() {
   throw_refused_write();
-  hand_off();
+  hand_off(true);
 }
 
 void Store::crash() {
@@ -317,9 +337,9 @@ void Store::crash() {
   writer_.reset();
 }
 
-void Store::hand_off() {
+void Store::hand_off(bool urgent) {
   if (!writer_ || unsaved_.empty()) return;
-  writer_->hand_off(std::exchange(unsaved_, {}));
+  writer_->hand_off(std::exchange(unsaved_, {}), urgent);
 }
 
 void Store::throw_refused_write() {

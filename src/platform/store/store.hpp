@@ -52,11 +52,13 @@ class Store {
   void set_value(std::string_view name, StoreValue value) { write(name, value, false); }
   const StoreValues& values() const { return values_; }
 
-  // Hands the changes to the disk at most every 0.1 s of unscaled time. Throws StoreError once
+  // Hands the changes to the disk at most every 0.1 s of unscaled time; after each transaction the
+  // writer lets them gather for 0.05 s of real time, so that a run faster than real time writes
+  // no more often than a game at its own pace. Throws StoreError once
   // when the disk refused earlier changes (they are kept and tried again with the next ones), or
   // when the file went missing and the whole store was written to a new one.
   void end_frame(double unscaled_time);
-  void commit();  // hands the changes to the disk now, without waiting for it
+  void commit();  // hands the changes to the disk now, without waiting for it or gathering
   // As if the process were killed now: what was handed off lasts, the rest is lost, and nothing
   // more is written.
   void crash();
@@ -72,7 +74,7 @@ class Store {
   void open();
   void close();  // saves everything and waits for the disk
   void write(std::string_view name, StoreValue value, bool typed);
-  void hand_off();
+  void hand_off(bool urgent);
   void throw_refused_write();
 
   std::filesystem::path path_;
