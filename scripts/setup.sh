@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the game, the tests and the screenshots need.
+# Installs every Debian package the build, the game, the tests and the screenshots need; with
+# --bench, also what the benchmarks compare and profile with.
 set -euo pipefail
 
 packages=(
@@ -8,8 +9,9 @@ packages=(
   libstb-dev libpng-dev nlohmann-json3-dev libtomlplusplus-dev fonts-dejavu-core
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-dev  # the fuzz targets: clang with libFuzzer and its sanitizers
-  godot3-server valgrind  # the peer workload the whole process is measured against; its profile
 )
+# The peer workload the whole process is measured against, and the profiler.
+[ "${1:-}" != --bench ] || packages+=(godot3-server valgrind)
 
 missing=()
 for p in "${packages[@]}"; do
