@@ -16,6 +16,7 @@
 
 #include "dump.hpp"
 #include "platform/ads/ad_card.hpp"
+#include "platform/api.hpp"
 #include "platform/core/object.hpp"
 #include "platform/render/font.hpp"
 #include "platform/scene/scene_file.hpp"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/api.hpp"
 #include "platform/lang/texts.hpp"
 #include "platform/ui/layout.hpp"
 
