@@ -21,10 +21,6 @@ constexpr int kSetUpFrames = 2;
 // starts in the next frame, as before.
 constexpr int kSettleRounds = 4;
 
-}  // namespace
-
-namespace {
-
 TextTables read_texts(const EngineOptions& options) {
   TextTables tables =
       TextTables::read(options.texts.empty() ? options.scenes / "texts" : options.texts);
@@ -307,8 +303,7 @@ void Engine::load_now(const std::string& scene) {
   run_->world.clear(true);
   run_->scheduler.drop_stale();
   build_scene(desc, run_->world);
-  language_ = wanted_language();
-  show_texts(run_->world, texts_, language_);
+  show_language(wanted_language());
   run_->scene = scene;
   events_.add(EventKind::Scene, scene);
   release(Hold::first_tap);  // the old scene's wait goes with it
@@ -327,10 +322,14 @@ Language Engine::wanted_language() const {
   return texts_.with_number(store_->get(kLanguageKey)).value_or(system_language_);
 }
 
+// The one way the texts shown change: from the store's choice (the engine's own follow at a
+// frame's end, a scene load, or a choice made and followed at once).
 void Engine::follow_language() {
-  const Language wanted = wanted_language();
-  if (wanted == language_) return;
-  language_ = wanted;
+  if (const Language wanted = wanted_language(); wanted != language_) show_language(wanted);
+}
+
+void Engine::show_language(Language language) {
+  language_ = language;
   show_texts(run_->world, texts_, language_);
 }
 

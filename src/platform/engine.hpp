@@ -45,12 +45,11 @@ struct EngineOptions {
 };
 
 // The engine owns all state of a program run. One engine runs at a time: a second one is refused
-// while the first lives, and the free functions (eng::clock(), eng::input(), ...) reach the
-// running one. Engines made one after another (tests make many) share only what is the
-// process's: the registries of classes, statics and keys (platform/core/registry.hpp), the
-// handle slots, which never forget a generation, and the statics' values and the sound's volume
-// and pause, which every start sets back.
-class Engine : private AdReports {
+// while the first lives, and the free functions of platform/api.hpp reach the running one.
+// Engines made one after another (tests make many) share only what is the process's: the
+// registries of classes, statics and keys (platform/core/registry.hpp), the handle slots, which
+// never forget a generation, and the statics' values, which every start sets back.
+class Engine final : private AdReports {
  public:
   // `ads` is the advertising service the app chose (the simulation, or the page's).
   Engine(EngineOptions options, std::unique_ptr<AdService> ads);
@@ -136,6 +135,7 @@ class Engine : private AdReports {
   void deliver_queued_contacts();
   void keep_store(const std::function<void()>& step);
   Language wanted_language() const;
+  void show_language(Language language);
   void show_first_tap_hints(bool shown);
   void end_first_tap_wait();
   void follow_holds_with_sound();
