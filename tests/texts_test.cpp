@@ -361,7 +361,7 @@ TEST_F(TextFit, TheAdvertisementCardFitsInEveryLanguageOnNoMoreLinesThanTheTurki
     for (Language language = 0; language < engine().texts().size(); ++language) {
       engine().store().set(eng::kLanguageKey, engine().texts().number(language));
       engine().follow_language();
-      by_language.push_back(eng::ad_card_lines(shown));
+      by_language.push_back(eng::ad_card_lines(shown, eng::text_of));
     }
     for (std::size_t i = 0; i < by_language[0].size(); ++i) {
       const auto needs = [&](const eng::AdCardLine& line) {

@@ -113,10 +113,7 @@ void hold_until_first_tap() {
 // ---- words
 
 const std::string& text_of(const TextKey& key) {
-  const Engine& e = engine();
-  const std::string* words = e.texts().find(e.language(), key.key);
-  if (!words) throw TextError(std::string("no text \"") + key.key + "\"");
-  return *words;
+  return engine().text_of(key);
 }
 
 void show_key(Text& label, std::string key) {

@@ -318,6 +318,12 @@ void Engine::restart(bool crash) {
   start_run();
 }
 
+const std::string& Engine::text_of(const TextKey& key) const {
+  const std::string* words = texts_.find(language_, key.key);
+  if (!words) throw TextError(std::string("no text \"") + key.key + "\"");
+  return *words;
+}
+
 Language Engine::wanted_language() const {
   return texts_.with_number(store_->get(kLanguageKey)).value_or(system_language_);
 }

@@ -96,6 +96,8 @@ class Engine final : private AdReports {
 
   const TextTables& texts() const { return texts_; }
   Language language() const { return language_; }
+  // The words of `key` in the language shown; a key the tables lack is a TextError.
+  const std::string& text_of(const TextKey& key) const;
   // Shows every text in the stored language, else the system's, when that is not the one shown.
   void follow_language();
 
@@ -142,6 +144,7 @@ class Engine final : private AdReports {
   void follow_sound() const;
   // The advertising service's reports: its handlers run at step 7, or at once between frames.
   Events& record() override;
+  const std::string& text(const TextKey& key) override { return text_of(key); }
   void raised(Component& owner, const std::function<void()>& handler) override;
   void covering_changed() override;
   void acted_between_frames() override;

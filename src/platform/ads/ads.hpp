@@ -13,6 +13,7 @@
 namespace eng {
 
 class Events;
+class TextKey;
 
 // A plain request: no targeting, keywords or extras.
 struct AdRequest {};
@@ -22,6 +23,8 @@ struct AdRequest {};
 class AdReports {
  public:
   virtual Events& record() = 0;
+  // The words of `key` in the language shown (for what the service draws itself).
+  virtual const std::string& text(const TextKey& key) = 0;
   // A handler of a raised event, for its owner.
   virtual void raised(Component& owner, const std::function<void()>& handler) = 0;
   // covering() may have changed.
@@ -85,6 +88,7 @@ class AdService {
   virtual ~AdService() = default;
   // The engine, before anything else.
   void report_to(AdReports& reports) { reports_ = &reports; }
+  const std::string& text_of(const TextKey& key) const { return reports().text(key); }
   virtual bool covering() const = 0;
   virtual std::shared_ptr<Interstitial> create_interstitial(const std::string& unit) = 0;
   // The same object for the whole program.
