@@ -168,7 +168,7 @@ void time_drawn_frames(benchmark::State& state, const Output& output, eng::Rende
     step();
     const auto start = Clock::now();
     const double cpu_start = thread_seconds();
-    renderer.draw(world);
+    renderer.draw(world, eng::screen_feel());
     SDL_RenderPresent(output.target.get());
     cpu += thread_seconds() - cpu_start;
     state.SetIterationTime(seconds_since(start));
@@ -198,7 +198,7 @@ void RenderPlayField(benchmark::State& state) {
   };
   for (int i = 0; i < 120; ++i) {
     step();
-    renderer.draw(engine.world());
+    renderer.draw(engine.world(), engine.screen_feel());
   }
   time_drawn_frames(state, output, renderer, engine.world(), step);
 }
@@ -225,7 +225,7 @@ void RenderShopOpens(benchmark::State& state) {
     eng::Renderer renderer(output.target.get(), kSource / "art" / "sprites");
     for (int i = 0; i < 60; ++i) {  // a second before the press
       engine.frame(1.0 / 60.0);
-      renderer.draw(engine.world());
+      renderer.draw(engine.world(), engine.screen_feel());
     }
     eng::Object* button = engine.world().find("dükkantuşu", true);
     if (state.range(0)) as_in_the_window(renderer);
@@ -234,7 +234,7 @@ void RenderShopOpens(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) {
       engine.frame(1.0 / 60.0);
       const auto start = Clock::now();
-      renderer.draw(engine.world());
+      renderer.draw(engine.world(), engine.screen_feel());
       worst = std::max(worst, seconds_since(start));
     }
     eng::events().take();
@@ -266,13 +266,13 @@ void RenderShopSettled(benchmark::State& state) {
   };
   for (int i = 0; i < 60; ++i) {
     step();
-    renderer.draw(engine.world());
+    renderer.draw(engine.world(), engine.screen_feel());
   }
   if (eng::Object* button = engine.world().find("dükkantuşu", true))
     eng::input().press(*button->find<eng::Button>());
   for (int i = 0; i < 180; ++i) {
     step();
-    renderer.draw(engine.world());
+    renderer.draw(engine.world(), engine.screen_feel());
   }
   time_drawn_frames(state, output, renderer, engine.world(), step);
 }
@@ -290,7 +290,7 @@ void RenderStartToFirstFrame(benchmark::State& state) {
     if (state.range(0)) as_in_the_window(renderer);
     engine.load_now("anamenü");
     engine.frame(1.0 / 60.0);
-    renderer.draw(engine.world());
+    renderer.draw(engine.world(), engine.screen_feel());
     SDL_RenderPresent(output.target.get());
     eng::events().take();
   }

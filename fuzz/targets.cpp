@@ -140,7 +140,7 @@ void scene_drawer(const std::uint8_t* data, std::size_t size) {
   if (!engine) return;
   eng::show_texts(engine->world(), engine->texts(), engine->texts().reference());
   // The second frame looks ahead at what is hidden, too.
-  for (int i = 0; i < 2; ++i) place().renderer().draw(engine->world());
+  for (int i = 0; i < 2; ++i) place().renderer().draw(engine->world(), engine->screen_feel());
 }
 
 void driver_script(const std::uint8_t* data, std::size_t size) {

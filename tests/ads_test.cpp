@@ -16,6 +16,7 @@
 #include "dump.hpp"
 #include "platform/ads/ad_card.hpp"
 #include "platform/ads/simulated.hpp"
+#include "platform/api.hpp"
 #include "platform/time/clock.hpp"
 #include "state/keys.hpp"
 #include "state/shared.hpp"

@@ -12,6 +12,7 @@
 #include "endrun/pause.hpp"
 #include "endrun/retry.hpp"
 #include "flight/oyuncu.hpp"
+#include "platform/api.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/system/game_hooks.hpp"
 #include "platform/time/clock.hpp"

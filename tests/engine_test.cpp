@@ -1,6 +1,7 @@
 // The engine's frame semantics that the game's components rely on.
 #include <algorithm>
 
+#include "platform/api.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/statics.hpp"

@@ -1,5 +1,6 @@
 // The flight control on the real play field: one press, one push of a fixed force.
 #include "flight/oyuncu.hpp"
+#include "platform/api.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "support.hpp"

@@ -11,6 +11,7 @@
 #include "guns/gun_health.hpp"
 #include "guns/health_bar.hpp"
 #include "guns/sequence.hpp"
+#include "platform/api.hpp"
 #include "platform/core/object.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/time/clock.hpp"

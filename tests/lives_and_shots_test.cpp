@@ -8,6 +8,7 @@
 #include "flight/kontrol.hpp"
 #include "flight/oyuncu.hpp"
 #include "flight/patlamases.hpp"
+#include "platform/api.hpp"
 #include "platform/time/clock.hpp"
 #include "state/keys.hpp"
 #include "state/shared.hpp"

@@ -9,6 +9,7 @@
 
 #include "dump.hpp"
 #include "menu/music.hpp"
+#include "platform/api.hpp"
 #include "platform/audio/mixer_sound.hpp"
 #include "platform/core/object.hpp"
 #include "platform/input/input.hpp"

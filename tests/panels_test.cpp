@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "endrun/pause.hpp"
+#include "platform/api.hpp"
 #include "platform/core/object.hpp"
 #include "platform/ui/layout.hpp"
 #include "platform/ui/widgets.hpp"

@@ -26,9 +26,14 @@
 
 namespace {
 
+// What a world drawn with no engine reaches: a record nobody reads and a clock that stands still
+// but where a test steps it.
+eng::Events unread;
+eng::Clock still;
+
 std::unique_ptr<eng::World> load_fixture(const std::string& scene) {
   const auto file = test::fixtures("render") / (scene + ".toml");
-  auto world = std::make_unique<eng::World>();
+  auto world = std::make_unique<eng::World>(unread, still);
   eng::build_scene(
       eng::parse_scene(test::read_file(file), file.string(), scene, &test::game_texts()), *world);
   eng::show_texts(*world, test::game_texts(), test::game_texts().reference());
@@ -45,10 +50,10 @@ eng::Object& named(const eng::World& world, const std::string& name) {
 void play(eng::Object& object, const std::string& trigger, double seconds) {
   auto* animator = object.find<eng::Animator>();
   animator->set_trigger(trigger);
-  const double saved = eng::clock().unscaled_delta;
-  eng::clock().unscaled_delta = seconds;
+  const double saved = still.unscaled_delta;
+  still.unscaled_delta = seconds;
   animator->update();
-  eng::clock().unscaled_delta = saved;
+  still.unscaled_delta = saved;
 }
 
 // ---- layout
@@ -304,7 +309,7 @@ class Picture {
         renderer_(target_.get(), test::fixtures("render") / "sprites") {}
 
   void draw(const eng::World& world) {
-    renderer_.draw(world);
+    renderer_.draw(world, eng::ScreenFeel{});
     SDL_RenderPresent(target_.get());
   }
   SDL_Color at(int x, int y) const {
@@ -857,7 +862,7 @@ class LongSession : public test::EngineTest {
                           size.y),
         SDL_DestroyTexture);
     SDL_SetRenderTarget(target_.get(), output.get());
-    renderer.draw(engine().world());
+    renderer.draw(engine().world(), engine().screen_feel());
     Pixels pixels(static_cast<std::size_t>(size.x * size.y));
     SDL_RenderReadPixels(target_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), size.x * 4);
     SDL_SetRenderTarget(target_.get(), nullptr);

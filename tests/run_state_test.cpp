@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/ads/simulated.hpp"
+#include "platform/api.hpp"
 #include "platform/core/statics.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/screen_feel.hpp"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/api.hpp"
 #include "platform/core/object.hpp"
 #include "platform/ui/widgets.hpp"
 #include "score/earnings.hpp"

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/ads/simulated.hpp"
+#include "platform/api.hpp"
 #include "platform/core/object.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/widgets.hpp"
@@ -219,7 +220,6 @@ void EngineTest::boot(const std::filesystem::path& scenes, std::uint64_t seed) {
 
 void EngineTest::TearDown() {
   engine_.reset();
-  eng::events().take();
 }
 
 eng::Object& EngineTest::object(const std::string& name) {

@@ -16,6 +16,7 @@
 
 #include "dump.hpp"
 #include "platform/ads/ad_card.hpp"
+#include "platform/api.hpp"
 #include "platform/core/object.hpp"
 #include "platform/render/font.hpp"
 #include "platform/scene/scene_file.hpp"
@@ -360,7 +361,7 @@ TEST_F(TextFit, TheAdvertisementCardFitsInEveryLanguageOnNoMoreLinesThanTheTurki
     for (Language language = 0; language < engine().texts().size(); ++language) {
       engine().store().set(eng::kLanguageKey, engine().texts().number(language));
       engine().follow_language();
-      by_language.push_back(eng::ad_card_lines(shown));
+      by_language.push_back(eng::ad_card_lines(shown, eng::text_of));
     }
     for (std::size_t i = 0; i < by_language[0].size(); ++i) {
       const auto needs = [&](const eng::AdCardLine& line) {

@@ -14,6 +14,7 @@
 #include "app/input_events.hpp"
 #include "app/window.hpp"
 #include "platform/ads/simulated.hpp"
+#include "platform/api.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/mixer_sound.hpp"
 #include "platform/core/reflect.hpp"
@@ -231,7 +232,8 @@ void FrameLoop::frame() {
   // The first frame's start hooks have applied the stored volume: no sample comes before it.
   if (sound_) sound_->mixer().start();
   // A scene loaded at the frame's end is drawn once it has started: the last picture stays.
-  if (!game_->engine().ended_in_load()) window_->draw(game_->engine().world(), game_->simulation());
+  if (!game_->engine().ended_in_load())
+    window_->draw(game_->engine().world(), game_->engine().screen_feel(), game_->simulation());
   ++frames_;
 #ifdef __EMSCRIPTEN__
   if (eng::quit_requested()) close_page();

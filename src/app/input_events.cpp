@@ -6,6 +6,7 @@
 #include "app/window.hpp"
 #include "platform/ads/ad_card.hpp"
 #include "platform/ads/simulated.hpp"
+#include "platform/api.hpp"
 #include "platform/input/input.hpp"
 #include "platform/system/game_hooks.hpp"
 #include "platform/ui/layout.hpp"

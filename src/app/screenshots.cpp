@@ -76,7 +76,7 @@ std::string Screenshots::take(eng::Engine& engine, const std::string& file) {
     canvas->card = std::make_unique<eng::AdCard>(canvas->target.get());
     canvas_ = std::move(canvas);
   }
-  canvas_->renderer->draw(engine.world());
+  canvas_->renderer->draw(engine.world(), engine.screen_feel());
   // Testers see the simulated advertisement too.
   if (auto* simulated = dynamic_cast<eng::SimulatedAds*>(&engine.ads()))
     canvas_->card->draw(*simulated);

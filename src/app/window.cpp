@@ -9,6 +9,7 @@
 
 #include "app/frame_pacer.hpp"
 #include "platform/ads/ad_card.hpp"
+#include "platform/api.hpp"
 #include "platform/lang/texts.hpp"
 #include "platform/render/renderer.hpp"
 
@@ -102,9 +103,10 @@ bool Window::prepare(const eng::World& world, double seconds) {
   return renderer_->prepare(world, seconds);
 }
 
-void Window::draw(const eng::World& world, eng::SimulatedAds* simulated) {
+void Window::draw(const eng::World& world, const eng::ScreenFeel& feel,
+                  eng::SimulatedAds* simulated) {
   if (!shown()) return;
-  renderer_->draw(world);
+  renderer_->draw(world, feel);
   if (simulated) {
     if (!ad_card_) ad_card_ = std::make_unique<eng::AdCard>(target_);
     ad_card_->draw(*simulated);

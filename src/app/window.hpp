@@ -10,6 +10,7 @@
 namespace eng {
 class AdCard;
 class Renderer;
+class ScreenFeel;
 class SimulatedAds;
 class World;
 }  // namespace eng
@@ -40,7 +41,7 @@ class Window {
   // prepare); true once it is all done.
   bool prepare(const eng::World& world, double seconds);
   // The world, then the simulated advertisement over it when one is showing.
-  void draw(const eng::World& world, eng::SimulatedAds* simulated);
+  void draw(const eng::World& world, const eng::ScreenFeel& feel, eng::SimulatedAds* simulated);
 
  private:
   SDL_Window* window_ = nullptr;

@@ -1,5 +1,6 @@
 #include "flight/oyuncu.hpp"
 
+#include "platform/api.hpp"
 #include "platform/input/input.hpp"
 
 SUZUL_COMPONENT(oyuncu);

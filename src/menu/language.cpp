@@ -1,5 +1,6 @@
 #include "menu/language.hpp"
 
+#include "platform/api.hpp"
 #include "platform/lang/texts.hpp"
 
 SUZUL_COMPONENT(dilanahtarı);

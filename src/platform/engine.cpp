@@ -14,56 +14,12 @@ namespace eng {
 
 namespace {
 
-Engine* current = nullptr;
-
 // Frames a scene that waits for its first tap runs without play time before it waits.
 constexpr int kSetUpFrames = 2;
 
 // Rounds of start hooks and first updates at a frame's end; what is switched on after them
 // starts in the next frame, as before.
 constexpr int kSettleRounds = 4;
-
-// What a world reaches while no engine runs (a scene laid out or drawn on its own, by tests and
-// tools): a clock that stands still, a feel that stays calm, a record that nobody reads. No
-// engine ever uses them.
-struct Unowned {
-  Clock clock;
-  Events events;
-  ScreenFeel screen_feel;
-};
-Unowned& unowned() {
-  static Unowned parts;
-  return parts;
-}
-
-}  // namespace
-
-Engine& engine() {
-  if (!current) throw std::logic_error("no engine is running");
-  return *current;
-}
-
-// ---- the running engine's parts, for the subsystems and game code
-Clock& clock() {
-  return current ? current->clock() : unowned().clock;
-}
-Events& events() {
-  return current ? current->events() : unowned().events;
-}
-ScreenFeel& screen_feel() {
-  return current ? current->screen_feel() : unowned().screen_feel;
-}
-Input& input() {
-  return engine().input();
-}
-Physics& physics() {
-  return engine().physics();
-}
-Random& random() {
-  return engine().random();
-}
-
-namespace {
 
 TextTables read_texts(const EngineOptions& options) {
   TextTables tables =
@@ -80,20 +36,19 @@ Engine::Engine(EngineOptions options, std::unique_ptr<AdService> ads)
       system_language_(system_language(texts_)),
       language_(system_language_),
       scenes_(options_.scenes, &texts_),
-      world_(std::make_unique<World>()),
       ads_(std::move(ads)) {
-  if (current) throw std::logic_error("only one engine runs at a time");
-  if (!ads_) throw std::logic_error("an engine needs an advertising service");
-  // What registers after this is a fault: the registries are the same for every engine.
-  Registry::get().seal();
-  Statics::get().seal();
-  KeyCatalog::get().seal();
-  current = this;
+  set_running(this);  // refused while another runs
   try {
+    if (!ads_) throw std::logic_error("an engine needs an advertising service");
+    // What registers after this is a fault: the registries are the same for every engine.
+    Registry::get().seal();
+    Statics::get().seal();
+    KeyCatalog::get().seal();
+    ads_->report_to(*this);
     store_ = std::make_unique<Store>(options_.store, options_.wait_for_store);
     start_run();
   } catch (...) {
-    current = nullptr;
+    set_running(nullptr);
     throw;
   }
 }
@@ -101,24 +56,28 @@ Engine::Engine(EngineOptions options, std::unique_ptr<AdService> ads)
 Engine::~Engine() {
   end_run();
   store_.reset();  // a normal quit commits everything here
-  current = nullptr;
+  set_running(nullptr);
+}
+
+Engine::Run::Run(std::uint64_t seed, Events& events, HitTest& hit_test, std::uint64_t& serials)
+    : record(events), random(seed), world(events, clock, &physics, &serials), input(hit_test) {
+  record.count_frames_of(&clock);
+}
+
+Engine::Run::~Run() {
+  record.count_frames_of(nullptr);
 }
 
 // A program start: a fresh run, the shared statics and the app's wiring at their start.
 void Engine::start_run() {
-  run_.emplace(options_.seed);
+  run_.emplace(options_.seed, events_, hit_test_, serials_);
   reset_statics();
-  input_.reset();
   ads_->reset();
-  set_volume(1.0f);
-  set_sound_paused(false);
+  follow_sound();
   follow_language();
 }
 
-// The program's end: routines and objects go before the physics of the run they lived in.
 void Engine::end_run() {
-  scheduler_.clear();
-  world_->clear(false);
   run_.reset();
 }
 
@@ -128,7 +87,7 @@ void Engine::frame(double dt) {
   Clock& c = run_->clock;
   ++c.frame;
   ads_->tick(dt);  // what it raises is handed over at step 7
-  if (held_by(Hold::first_tap) && input_.press_waiting()) end_first_tap_wait();
+  if (held_by(Hold::first_tap) && run_->input.press_waiting()) end_first_tap_wait();
   // A scene that waits for its first tap still sets itself up in frames in which no play time
   // passes, so that it waits as it will start: panels hidden, the gun shown and aimed (what
   // the first frame's updates show starts and updates in the second).
@@ -143,7 +102,7 @@ void Engine::frame(double dt) {
     in_frame_ = false;
     return;
   }
-  input_.begin_frame();
+  run_->input.begin_frame();
   c.unscaled_delta = dt;
   c.unscaled_time += dt;
   const double scaled = dt * c.time_scale;
@@ -155,10 +114,10 @@ void Engine::frame(double dt) {
   run_->physics.advance(c.delta, [this] { start_pass(); });
   deliver_queued_contacts();
   update_pass();
-  scheduler_.run(c.game_time, c.frame);
+  run_->scheduler.run(c.game_time, c.frame);
   run_buttons_and_events();
   settle_pass();
-  world_->sweep(c.game_time);
+  run_->world.sweep(c.game_time);
   in_frame_ = false;
   run_->loaded_at_end = run_->pending_load.has_value();
   apply_pending_load();
@@ -167,13 +126,13 @@ void Engine::frame(double dt) {
 }
 
 void Engine::show_first_tap_hints(bool shown) {
-  for (const auto& o : world_->objects())
+  for (const auto& o : run_->world.objects())
     if (o->find<FirstTapHint>()) o->set_active(shown);
 }
 
 void Engine::hold_until_first_tap() {
   const bool has_hint = std::any_of(
-      world_->objects().begin(), world_->objects().end(),
+      run_->world.objects().begin(), run_->world.objects().end(),
       [](const std::unique_ptr<Object>& o) { return o->find<FirstTapHint>() != nullptr; });
   if (!first_tap_ || !has_hint) return;
   show_first_tap_hints(true);
@@ -200,7 +159,41 @@ void Engine::release(Hold reason) {
 void Engine::follow_holds_with_sound() {
   std::bitset<kHoldReasons> pausing = run_->holds;
   pausing.reset(static_cast<std::size_t>(Hold::first_tap));
-  set_sound_paused(pausing.any());
+  run_->sound_paused = pausing.any();
+  follow_sound();
+}
+
+void Engine::set_volume(float volume) {
+  run_->volume = std::clamp(volume, 0.0f, 1.0f);
+  follow_sound();
+}
+
+void Engine::follow_sound() const {
+  tell_sound(run_->volume, run_->sound_paused);
+}
+
+// ---- what the advertising service reports
+
+Events& Engine::record() {
+  return events_;
+}
+
+void Engine::raised(Component& owner, const std::function<void()>& handler) {
+  if (in_frame_)
+    run_->posted.push_back({Ref<Component>(&owner), handler});
+  else
+    guarded(owner, handler);
+}
+
+void Engine::covering_changed() {
+  if (ads_->covering())
+    hold(Hold::advertisement);
+  else
+    release(Hold::advertisement);
+}
+
+void Engine::acted_between_frames() {
+  if (!in_frame_) apply_pending_load();
 }
 
 void Engine::keep_store(const std::function<void()>& step) {
@@ -213,7 +206,7 @@ void Engine::keep_store(const std::function<void()>& step) {
 }
 
 void Engine::start_pass() {
-  world_->start_pending([](Component& c) { guarded(c, [&] { c.start(); }); });
+  run_->world.start_pending([](Component& c) { guarded(c, [&] { c.start(); }); });
 }
 
 // What this frame switched on (a panel opened by a button, a time-out or a routine) is drawn as
@@ -228,7 +221,7 @@ void Engine::settle_pass() {
   c.unscaled_delta = 0;
   for (int round = 0; round < kSettleRounds && !run_->pending_load; ++round) {
     std::vector<Ref<Component>> started;
-    world_->start_pending([&](Component& component) {
+    run_->world.start_pending([&](Component& component) {
       started.emplace_back(&component);
       guarded(component, [&] { component.start(); });
     });
@@ -242,7 +235,7 @@ void Engine::settle_pass() {
 }
 
 void Engine::update_pass() {
-  const auto& objects = world_->objects();
+  const auto& objects = run_->world.objects();
   const std::size_t count = objects.size();  // what this pass spawns waits for the next frame
   for (std::size_t i = 0; i < count; ++i) {
     Object& object = *objects[i];
@@ -256,7 +249,7 @@ void Engine::update_pass() {
 }
 
 void Engine::run_buttons_and_events() {
-  for (const Ref<Button>& button : input_.take_clicks())
+  for (const Ref<Button>& button : run_->input.take_clicks())
     if (Button* b = button.get(); b && b->running()) {
       b->play_press_sound();
       guarded(*b, [&] { b->click(); });
@@ -288,15 +281,6 @@ void Engine::deliver_queued_contacts() {
   }
 }
 
-void Engine::post(Component& owner, std::function<void()> handler) {
-  if (in_frame_) {
-    run_->posted.push_back({Ref<Component>(&owner), std::move(handler)});
-    return;
-  }
-  guarded(owner, handler);
-  apply_pending_load();
-}
-
 bool Engine::has_scene(const std::string& scene) const {
   return scenes_.exists(scene);
 }
@@ -316,11 +300,10 @@ void Engine::apply_pending_load() {
 void Engine::load_now(const std::string& scene) {
   const SceneDesc& desc = scenes_.get(scene);  // a faulty file fails before anything is lost
   keep_store([&] { store_->commit(); });
-  world_->clear(true);
-  scheduler_.drop_stale();
-  build_scene(desc, *world_);
-  language_ = wanted_language();
-  show_texts(*world_, texts_, language_);
+  run_->world.clear(true);
+  run_->scheduler.drop_stale();
+  build_scene(desc, run_->world);
+  show_language(wanted_language());
   run_->scene = scene;
   events_.add(EventKind::Scene, scene);
   release(Hold::first_tap);  // the old scene's wait goes with it
@@ -335,68 +318,25 @@ void Engine::restart(bool crash) {
   start_run();
 }
 
+const std::string& Engine::text_of(const TextKey& key) const {
+  const std::string* words = texts_.find(language_, key.key);
+  if (!words) throw TextError(std::string("no text \"") + key.key + "\"");
+  return *words;
+}
+
 Language Engine::wanted_language() const {
   return texts_.with_number(store_->get(kLanguageKey)).value_or(system_language_);
 }
 
+// The one way the texts shown change: from the store's choice (the engine's own follow at a
+// frame's end, a scene load, or a choice made and followed at once).
 void Engine::follow_language() {
-  const Language wanted = wanted_language();
-  if (wanted == language_) return;
-  language_ = wanted;
-  show_texts(*world_, texts_, language_);
+  if (const Language wanted = wanted_language(); wanted != language_) show_language(wanted);
 }
 
-// ---- what game code uses
-
-Object& spawn(const Prefab& prototype, const Object& at) {
-  Object& copy = engine().world().spawn(*prototype, at.position(), at.rotation());
-  if (Canvas* canvas = copy.find<Canvas>()) canvas->over.reset(at.handle());
-  events().add(EventKind::Spawn, {}, copy.name(), copy.serial(), copy.copy_of());
-  return copy;
-}
-
-Object& spawn(const Prefab& prototype, glm::vec3 position) {
-  Object& copy = engine().world().spawn(*prototype, position, glm::quat(1, 0, 0, 0));
-  events().add(EventKind::Spawn, {}, copy.name(), copy.serial(), copy.copy_of());
-  return copy;
-}
-
-void destroy(Object& object, float delay) {
-  engine().world().destroy(object, clock().game_time + delay);
-}
-
-void destroy(const RefBase& ref, float delay) {
-  if (!ref.handle()) throw BrokenRef{&ref, true};
-  Live* thing = ref.live();
-  if (!thing) return;
-  if (auto* component = dynamic_cast<Component*>(thing))
-    engine().world().destroy(*component);
-  else
-    destroy(thing->owner(), delay);
-}
-
-void destroy_component(const RefBase& component) {
-  destroy(component);
-}
-
-void hold_until_first_tap() {
-  engine().hold_until_first_tap();
-}
-
-void mark_surviving(Object& object) {
-  engine().world().mark_surviving(object);
-}
-
-void load_scene(std::string scene) {
-  engine().request_load(std::move(scene));
-}
-
-void start_routine(Component& owner, Routine routine) {
-  engine().scheduler().adopt(owner, std::move(routine));
-}
-
-Store& store() {
-  return engine().store();
+void Engine::show_language(Language language) {
+  language_ = language;
+  show_texts(run_->world, texts_, language_);
 }
 
 }  // namespace eng

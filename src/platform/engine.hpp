@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads/ads.hpp"
+#include "platform/api.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
 #include "platform/lang/texts.hpp"
@@ -29,8 +31,6 @@
 #include "platform/time/routine.hpp"
 
 namespace eng {
-
-class AdService;
 
 // Why the game is held; each reason is held and released on its own. `sideways`: a phone page
 // held in landscape, until it is turned upright.
@@ -47,12 +47,11 @@ struct EngineOptions {
 };
 
 // The engine owns all state of a program run. One engine runs at a time: a second one is refused
-// while the first lives, and the free functions (eng::clock(), eng::input(), ...) reach the
-// running one. Engines made one after another (tests make many) share only what is the
-// process's: the registries of classes, statics and keys (platform/core/registry.hpp), the
-// handle slots, which never forget a generation, and the statics' values and the sound's volume
-// and pause, which every start sets back.
-class Engine {
+// while the first lives, and the free functions of platform/api.hpp reach the running one.
+// Engines made one after another (tests make many) share only what is the process's: the
+// registries of classes, statics and keys (platform/core/registry.hpp), the handle slots, which
+// never forget a generation, and the statics' values, which every start sets back.
+class Engine final : private AdReports {
  public:
   // `ads` is the advertising service the app chose (the simulation, or the page's).
   Engine(EngineOptions options, std::unique_ptr<AdService> ads);
@@ -90,10 +89,6 @@ class Engine {
   // the run is replaced, the app's wiring (advertising service, input's hit test, links) kept.
   void restart(bool crash);
 
-  // Runs `handler` at step 7 of the current frame, or at once between frames, unless the
-  // component is gone by then.
-  void post(Component& owner, std::function<void()> handler);
-
   // A trigger contact from a collider tagged `tag`, delivered to every component of `object`
   // after the next frame's physics, as physics would.
   void queue_contact(Object& object, std::string tag);
@@ -104,20 +99,26 @@ class Engine {
   const EngineOptions& options() const { return options_; }
   const TextTables& texts() const { return texts_; }
   Language language() const { return language_; }
+  // The words of `key` in the language shown; a key the tables lack is a TextError.
+  const std::string& text_of(const TextKey& key) const;
   // Shows every text in the stored language, else the system's, when that is not the one shown.
   void follow_language();
 
-  World& world() { return *world_; }
+  World& world() { return run_->world; }
   Store& store() { return *store_; }
-  Scheduler& scheduler() { return scheduler_; }
+  Scheduler& scheduler() { return run_->scheduler; }
   SceneLibrary& scenes() { return scenes_; }
   bool in_frame() const { return in_frame_; }
   Clock& clock() { return run_->clock; }
   Physics& physics() { return run_->physics; }
   Random& random() { return run_->random; }
   ScreenFeel& screen_feel() { return run_->screen_feel; }
-  Input& input() { return input_; }
+  Input& input() { return run_->input; }
   Events& events() { return events_; }
+  // The global volume, 0..1, and the pause that follows the holds; a start sets them back.
+  float volume() const { return run_->volume; }
+  void set_volume(float volume);
+  bool sound_paused() const { return run_->sound_paused; }
   bool quit_requested() const { return run_->quit_requested; }
   void set_quit_requested(bool requested) { run_->quit_requested = requested; }
   bool links_open() const { return links_open_; }
@@ -139,22 +140,40 @@ class Engine {
   void deliver_queued_contacts();
   void keep_store(const std::function<void()>& step);
   Language wanted_language() const;
+  void show_language(Language language);
   void show_first_tap_hints(bool shown);
   void end_first_tap_wait();
   void follow_holds_with_sound();
+  void follow_sound() const;
+  // The advertising service's reports: its handlers run at step 7, or at once between frames.
+  Events& record() override;
+  const std::string& text(const TextKey& key) override { return text_of(key); }
+  void raised(Component& owner, const std::function<void()>& handler) override;
+  void covering_changed() override;
+  void acted_between_frames() override;
 
   struct Posted {
     Ref<Component> owner;
     std::function<void()> handler;
   };
   // Everything that a program start sets up and a restart throws away. A restart replaces it as
-  // a whole, never field by field, so nothing in it can be forgotten.
+  // a whole, never field by field, so nothing in it can be forgotten. Its routines go first,
+  // then its objects, then the physics they lived in.
   struct Run {
-    explicit Run(std::uint64_t seed) : random(seed) {}
+    Run(std::uint64_t seed, Events& record, HitTest& hit_test, std::uint64_t& serials);
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    Events& record;
     Clock clock;
     Physics physics;
     Random random;
     ScreenFeel screen_feel;
+    World world;
+    Scheduler scheduler;
+    Input input;  // its presses; the hit test is the window's, kept by the engine
+    float volume = 1.0f;
+    bool sound_paused = false;
     std::string scene;
     std::optional<std::string> pending_load;
     std::vector<Posted> posted;
@@ -170,13 +189,12 @@ class Engine {
   Language system_language_;
   Language language_;
   SceneLibrary scenes_;
-  std::unique_ptr<World> world_;
   std::unique_ptr<Store> store_;
-  Scheduler scheduler_;
   std::unique_ptr<AdService> ads_;
-  std::optional<Run> run_;  // empty only while a restart replaces it
-  Events events_;           // the record outlives a restart: the driver reads it afterwards
-  Input input_;             // the window's hit test outlives a restart, its presses do not
+  Events events_;              // the record outlives a restart: the driver reads it afterwards
+  HitTest hit_test_;           // the window's, outliving a restart; its presses do not
+  std::uint64_t serials_ = 1;  // the objects' ids go on over a restart, as the record does
+  std::optional<Run> run_;     // empty only while a restart replaces it
   bool links_open_ = false;
   bool can_quit_ = true;
   bool can_vibrate_ = true;
@@ -184,23 +202,7 @@ class Engine {
   bool in_frame_ = false;
 };
 
-// The running engine, for game code's free functions below.
-Engine& engine();
-
-// ---- what game code uses
-// At `at`'s position and rotation; a copy with a canvas is drawn over `at` (Canvas::over).
-Object& spawn(const Prefab& prototype, const Object& at);
-Object& spawn(const Prefab& prototype, glm::vec3 position);  // with no rotation
-// Destroys now (end of frame) or after `delay` seconds of scaled time. Destroying what is
-// destroyed does nothing; an unset reference is a broken step.
-void destroy(const RefBase& object, float delay = 0);
-void destroy(Object& object, float delay = 0);
-void destroy_component(const RefBase& component);
-void mark_surviving(Object& object);
-void load_scene(std::string scene);
-void start_routine(Component& owner, Routine routine);
-// The run waits for its first press again, where runs do (a resume from the pause menu).
-void hold_until_first_tap();
-Store& store();
+// Marks `engine` as the one running (nullptr: none); only the facade (platform/api.hpp) reads it.
+void set_running(Engine* engine);
 
 }  // namespace eng

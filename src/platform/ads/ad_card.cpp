@@ -60,7 +60,9 @@ const TextKey& status_line(const SimulatedAds::OnScreen& shown) {
 
 }  // namespace
 
-std::vector<AdCardLine> ad_card_lines(const SimulatedAds::OnScreen& shown) {
+std::vector<AdCardLine> ad_card_lines(
+    const SimulatedAds::OnScreen& shown,
+    const std::function<const std::string&(const TextKey&)>& text_of) {
   std::vector<AdCardLine> lines{
       {text_of(kTitle), 150.0f, 470.0f, {900.0f, 200.0f}, kWhite},
       {text_of(shown.rewarded ? kRewardedKind : kInterstitialKind),
@@ -129,7 +131,8 @@ void AdCard::draw(const SimulatedAds& ads) {
   fill(track, kProgress);
   if (const auto button = ad_close_button(*shown, output))
     fill(*button, shown->rewarded && !shown->earned ? kGrey : kGreen);
-  for (const AdCardLine& line : ad_card_lines(*shown))
+  const auto words = [&](const TextKey& key) -> const std::string& { return ads.text_of(key); };
+  for (const AdCardLine& line : ad_card_lines(*shown, words))
     write(line.words, line.font_size, line.color, at(line.y, line.size));
   text_.end_frame();
 }

@@ -2,6 +2,7 @@
 // The simulated advertisement as the player sees it: it covers the whole output with a
 // "Reklam" card, its countdown, and a close button once one is offered.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,8 +43,10 @@ struct AdCardLine {
   glm::vec2 size;
   SDL_Color color;
 };
-// Every line of the card for what is on screen, in the language shown.
-std::vector<AdCardLine> ad_card_lines(const SimulatedAds::OnScreen& shown);
+// Every line of the card for what is on screen, in `words`' language.
+std::vector<AdCardLine> ad_card_lines(
+    const SimulatedAds::OnScreen& shown,
+    const std::function<const std::string&(const TextKey&)>& words);
 
 // The close button of what is on screen, in output pixels; none while it cannot be closed.
 std::optional<SDL_FRect> ad_close_button(const SimulatedAds::OnScreen& shown, glm::vec2 output);

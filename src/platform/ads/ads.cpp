@@ -1,7 +1,8 @@
 #include "platform/ads/ads.hpp"
 
-#include "platform/core/guard.hpp"
-#include "platform/engine.hpp"
+#include <stdexcept>
+
+#include "platform/system/events.hpp"
 
 namespace eng {
 
@@ -10,17 +11,19 @@ void AdEvent::subscribe(Component& owner, std::function<void()> handler) {
   handlers_.push_back({Ref<Component>(&owner), std::move(handler)});
 }
 
-void AdEvent::raise() {
+void AdEvent::raise(AdReports& reports) {
   const std::vector<Handler> subscribed = handlers_;  // a handler may subscribe more
-  Engine& running = engine();
-  for (const Handler& h : subscribed) {
-    Component* owner = h.owner.get();
-    if (!owner) continue;  // its scene was left: dropped, never called
-    if (running.in_frame())
-      running.post(*owner, h.run);
-    else
-      guarded(*owner, h.run);
-  }
+  for (const Handler& h : subscribed)
+    if (Component* owner = h.owner.get()) reports.raised(*owner, h.run);  // else its scene is gone
+}
+
+AdReports& AdService::reports() const {
+  if (!reports_) throw std::logic_error("an advertising service that reports to no engine");
+  return *reports_;
+}
+
+void AdService::record(std::string what) const {
+  reports().record().add(EventKind::Ad, std::move(what));
 }
 
 const char* state_name(AdState state) {
@@ -41,10 +44,6 @@ const char* state_name(AdState state) {
 
 const char* kind_name(AdService::Kind kind) {
   return kind == AdService::Kind::rewarded ? "rewarded" : "interstitial";
-}
-
-AdService& ads() {
-  return engine().ads();
 }
 
 }  // namespace eng

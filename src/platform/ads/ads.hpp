@@ -12,15 +12,37 @@
 
 namespace eng {
 
+class Events;
+class TextKey;
+
 // A plain request: no targeting, keywords or extras.
 struct AdRequest {};
+
+// What a service tells the engine that runs it, and all it reaches: the engine decides what the
+// reports mean (holding the game, when handlers run, a scene load they asked for).
+class AdReports {
+ public:
+  virtual Events& record() = 0;
+  // The words of `key` in the language shown (for what the service draws itself).
+  virtual const std::string& text(const TextKey& key) = 0;
+  // A handler of a raised event, for its owner.
+  virtual void raised(Component& owner, const std::function<void()>& handler) = 0;
+  // covering() may have changed.
+  virtual void covering_changed() = 0;
+  // The service acted on news from outside between frames (a driver command, the window's close
+  // button): what its handlers asked for takes effect now.
+  virtual void acted_between_frames() = 0;
+
+ protected:
+  ~AdReports() = default;
+};
 
 // Handlers run on the frame thread (step 7 of the frame, or at once between frames) and never
 // after their component is gone, whatever became of its scene.
 class AdEvent {
  public:
   void subscribe(Component& owner, std::function<void()> handler);
-  void raise();
+  void raise(AdReports& reports);
   void clear() { handlers_.clear(); }
   std::size_t size() const { return handlers_.size(); }
 
@@ -59,10 +81,15 @@ enum class AdState { none, loading, loaded, failed, showing };
 const char* state_name(AdState state);
 
 // The advertising interface the engine holds; the app chooses the service behind it at start.
-// A service holds the game (Hold::advertisement) while its advertisement covers the screen.
+// The engine holds the game (Hold::advertisement) while the service's advertisement covers the
+// screen.
 class AdService {
  public:
   virtual ~AdService() = default;
+  // The engine, before anything else.
+  void report_to(AdReports& reports) { reports_ = &reports; }
+  const std::string& text_of(const TextKey& key) const { return reports().text(key); }
+  virtual bool covering() const = 0;
   virtual std::shared_ptr<Interstitial> create_interstitial(const std::string& unit) = 0;
   // The same object for the whole program.
   virtual RewardedVideo& rewarded_video() = 0;
@@ -79,10 +106,14 @@ class AdService {
   virtual AdState rewarded_state() const = 0;
   enum class Kind { interstitial, rewarded };
   virtual std::optional<Kind> showing() const = 0;
+
+ protected:
+  AdReports& reports() const;
+  void record(std::string what) const;  // an "ad" event
+
+ private:
+  AdReports* reports_ = nullptr;
 };
 const char* kind_name(AdService::Kind kind);  // "interstitial" or "rewarded"
-
-// The running engine's service.
-AdService& ads();
 
 }  // namespace eng

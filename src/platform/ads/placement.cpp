@@ -2,23 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/engine.hpp"
-#include "platform/system/events.hpp"
-
 namespace eng {
-
-namespace {
-void record(const std::string& what) {
-  events().add(EventKind::Ad, what);
-}
-}  // namespace
 
 class PlacementAds::Placed final : public eng::Interstitial {
  public:
   Placed(PlacementAds& service, std::string unit_id)
       : unit(std::move(unit_id)), service_(service) {}
   void load(const AdRequest&) override {
-    record("load interstitial");
+    service_.record("load interstitial");
     if (state == AdState::none || state == AdState::failed) state = service_.fresh_state();
   }
   bool is_loaded() const override { return state == AdState::loaded; }
@@ -37,7 +28,7 @@ class PlacementAds::Rewarded final : public RewardedVideo {
  public:
   explicit Rewarded(PlacementAds& service) : service_(service) {}
   void load(const AdRequest&, const std::string&) override {
-    record("load rewarded");
+    service_.record("load rewarded");
     if (state != AdState::none && state != AdState::failed) return;  // kept, or on its way
     state = AdState::loading;
     service_.load_reward();
@@ -98,9 +89,8 @@ void PlacementAds::hear(PlacementApi::Heard heard) {
       status_ = heard == Heard::ready ? Status::ready : Status::off;
       return settle_loads();
     case Heard::before_ad:
-      return engine().hold(Hold::advertisement);
     case Heard::after_ad:
-      return engine().release(Hold::advertisement);
+      return cover(heard == Heard::before_ad);
     case Heard::reward_offered:
       if (open_ != Open::reward_asked) return;
       open_ = Open::reward_offered;
@@ -110,7 +100,7 @@ void PlacementAds::hear(PlacementApi::Heard heard) {
       if (rewarded_->state != AdState::showing || reward_given_) return;
       reward_given_ = true;
       record("rewarded");
-      return rewarded_->rewarded.raise();
+      return rewarded_->rewarded.raise(reports());
     case Heard::dismissed:
       if (rewarded_->state == AdState::showing) close_reward();
       return;
@@ -179,7 +169,7 @@ void PlacementAds::show_next(Placed& ad) {
 void PlacementAds::close_reward() {
   rewarded_->state = AdState::none;
   record("closed");
-  rewarded_->closed.raise();
+  rewarded_->closed.raise(reports());
 }
 
 // adBreakDone comes last of every break: whatever it did not say yet, it says now.
@@ -188,7 +178,7 @@ void PlacementAds::end_reward_break() {
     --superseded_;
     return;
   }
-  engine().release(Hold::advertisement);
+  cover(false);
   if (open_ != Open::next_showing) open_ = Open::none;
   switch (rewarded_->state) {
     case AdState::loading:  // no offer came: not ready, capped, nothing preloaded, …
@@ -207,15 +197,24 @@ void PlacementAds::end_reward_break() {
 }
 
 void PlacementAds::end_next_break() {
-  engine().release(Hold::advertisement);
+  cover(false);
   if (open_ == Open::next_showing) open_ = Open::none;
   if (const auto ad = std::move(shown_)) {
     shown_.reset();
     ad->state = AdState::none;
     record("closed");
-    ad->closed.raise();
+    ad->closed.raise(reports());
   }
   ask_pending_reward();
+}
+
+void PlacementAds::cover(bool covering) {
+  covering_ = covering;
+  reports().covering_changed();
+}
+
+bool PlacementAds::covering() const {
+  return covering_;
 }
 
 void PlacementAds::reset() {
@@ -225,6 +224,7 @@ void PlacementAds::reset() {
   open_ = Open::none;
   reward_pending_ = false;
   reward_given_ = false;
+  covering_ = false;
   superseded_ = 0;
 }
 

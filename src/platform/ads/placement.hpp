@@ -46,6 +46,7 @@ class PlacementAds : public AdService {
   RewardedVideo& rewarded_video() override;
   void tick(double seconds) override;
   void reset() override;
+  bool covering() const override;
   AdState interstitial_state() const override;
   AdState rewarded_state() const override;
   std::optional<Kind> showing() const override;
@@ -69,13 +70,15 @@ class PlacementAds : public AdService {
   void close_reward();
   void end_reward_break();
   void end_next_break();
+  void cover(bool covering);
 
   std::unique_ptr<PlacementApi> api_;
   Status status_ = Status::waiting;
   Open open_ = Open::none;
   bool reward_pending_ = false;  // asked for while the page could not ask yet
   bool reward_given_ = false;
-  int superseded_ = 0;  // ignored offers whose adBreakDone is still to come
+  bool covering_ = false;  // between the page's beforeAd and the break's end
+  int superseded_ = 0;     // ignored offers whose adBreakDone is still to come
   std::unique_ptr<Rewarded> rewarded_;
   std::vector<std::weak_ptr<Placed>> interstitials_;
   std::shared_ptr<Placed> shown_;

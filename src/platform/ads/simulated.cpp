@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/engine.hpp"
-#include "platform/system/events.hpp"
-
 namespace eng {
 
 // What the simulation keeps of one advertisement, whichever kind it is.
@@ -68,10 +65,6 @@ class SimRewarded final : public RewardedVideo, public SimulatedAds::Ad {
     request_show();
   }
 };
-
-void record(const char* what, const char* kind) {
-  events().add(EventKind::Ad, std::string(what) + kind);
-}
 
 }  // namespace
 
@@ -142,7 +135,7 @@ void SimulatedAds::advance(Ad& ad, double seconds) {
 }
 
 void SimulatedAds::begin_load(Ad& ad) {
-  record("load ", ad.kind());
+  record(std::string("load ") + ad.kind());
   // A ready video is kept and a running load goes on; one asked for on screen follows the close.
   if (ad.state == AdState::showing) ad.reload_after_close = true;
   if (ad.state != AdState::none && ad.state != AdState::failed) return;
@@ -161,16 +154,16 @@ void SimulatedAds::begin_show(Ad& ad) {
   ad.seconds = 0;
   ad.earned = ad.reward_given = false;
   showing_ = &ad;
-  engine().hold(Hold::advertisement);  // as a phone holds an app under a full-screen one
-  record("show ", ad.kind());
+  reports().covering_changed();  // held, as a phone holds an app under a full-screen one
+  record(std::string("show ") + ad.kind());
 }
 
 void SimulatedAds::grant_reward() {
   Ad& ad = *rewarded_;
   ad.earned = ad.reward_given = true;
-  engine().release(Hold::advertisement);  // watched to its end: the game goes on under the card
-  events().add(EventKind::Ad, "rewarded");
-  static_cast<SimRewarded&>(ad).RewardedVideo::rewarded.raise();
+  reports().covering_changed();  // watched to its end: the game goes on under the card
+  record("rewarded");
+  static_cast<SimRewarded&>(ad).RewardedVideo::rewarded.raise(reports());
 }
 
 void SimulatedAds::close(Ad& ad) {
@@ -178,9 +171,9 @@ void SimulatedAds::close(Ad& ad) {
   ad.reload_after_close = false;
   ad.seconds = 0;
   showing_ = nullptr;
-  engine().release(Hold::advertisement);
-  events().add(EventKind::Ad, "closed");
-  ad.advert().closed.raise();
+  reports().covering_changed();
+  record("closed");
+  ad.advert().closed.raise(reports());
 }
 
 void SimulatedAds::command(AdCommand what) {
@@ -201,7 +194,7 @@ void SimulatedAds::command(AdCommand what) {
       close(*showing_);
       break;
   }
-  settle_between_frames();
+  reports().acted_between_frames();
 }
 
 void SimulatedAds::close_on_screen() {
@@ -211,11 +204,11 @@ void SimulatedAds::close_on_screen() {
   // Like a phone's, the game hears of the reward as the video goes away.
   if (ad.earned && !ad.reward_given) grant_reward();
   close(ad);
-  settle_between_frames();
+  reports().acted_between_frames();
 }
 
-void SimulatedAds::settle_between_frames() {
-  if (!engine().in_frame()) engine().apply_pending_load();
+bool SimulatedAds::covering() const {
+  return showing_ && !showing_->reward_given;
 }
 
 std::optional<SimulatedAds::OnScreen> SimulatedAds::on_screen() const {

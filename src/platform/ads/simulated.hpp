@@ -40,6 +40,7 @@ class SimulatedAds : public AdService {
   // Program start again: nothing made, nothing shown, mode auto.
   void reset() override;
   void tick(double seconds) override;
+  bool covering() const override;
 
   struct OnScreen {
     bool rewarded = false;
@@ -69,8 +70,6 @@ class SimulatedAds : public AdService {
   void advance(Ad& ad, double seconds);
   // Everything loading or shown: the interstitials still held by the game, and the video.
   std::vector<Ad*> ads_in_play();
-  // Between frames, a scene load a handler asked for takes effect before the next frame.
-  static void settle_between_frames();
 
   Mode mode_ = Mode::automatic;
   float fail_rate_ = 0.0f;

@@ -6,6 +6,7 @@
 
 #include "platform/core/field_value.hpp"
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/system/events.hpp"
 #include "platform/time/clock.hpp"
 
@@ -69,7 +70,7 @@ std::string Animator::clips_error(std::string_view list) {
 }
 
 void Animator::set_trigger(const std::string& name) {
-  events().add(EventKind::Trigger, name, object().name());
+  object().world().events().add(EventKind::Trigger, name, object().name());
   each_entry(clips, [&](const Entry& entry) {
     if (entry.trigger == name && entry.error.empty()) playing_ = {entry.clip, entry.seconds, 0};
     return true;
@@ -81,7 +82,7 @@ void Animator::start() {
 }
 
 void Animator::update() {
-  playing_.elapsed += static_cast<float>(clock().unscaled_delta);
+  playing_.elapsed += static_cast<float>(object().world().clock().unscaled_delta);
 }
 
 float Animator::progress() const {

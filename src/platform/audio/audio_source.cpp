@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/system/events.hpp"
 
 namespace eng {
@@ -26,22 +27,12 @@ void set_sound(Sound* s) {
   }
 }
 
-float volume() {
-  return global_volume;
-}
-
-void set_volume(float v) {
-  global_volume = std::clamp(v, 0.0f, 1.0f);
-  if (sound) sound->set_volume(global_volume);
-}
-
-bool sound_paused() {
-  return paused;
-}
-
-void set_sound_paused(bool p) {
-  paused = p;
-  if (sound) sound->set_paused(paused);
+void tell_sound(float volume, bool pause) {
+  global_volume = volume;
+  paused = pause;
+  if (!sound) return;
+  sound->set_volume(global_volume);
+  sound->set_paused(paused);
 }
 
 void AudioSource::start() {
@@ -49,7 +40,7 @@ void AudioSource::start() {
 }
 
 void play_clip(const Component& owner, const std::string& clip) {
-  events().add(EventKind::Sound, clip, owner.object().name());
+  owner.object().world().events().add(EventKind::Sound, clip, owner.object().name());
   if (sound) sound->play(voice_of(owner), clip);
 }
 

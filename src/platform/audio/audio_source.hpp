@@ -35,11 +35,7 @@ class Sound {
 };
 
 void set_sound(Sound* sound);
-// The global volume, 0..1; 0 silences every sound of the game.
-float volume();
-void set_volume(float volume);
-// While the game is held; the volume is kept.
-bool sound_paused();
-void set_sound_paused(bool paused);
+// What the running engine wants of the device (its volume and pause); a device set later is told.
+void tell_sound(float volume, bool paused);
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include "platform/core/object.hpp"
 #include "platform/core/statics.hpp"
+#include "platform/core/world.hpp"
 #include "platform/system/events.hpp"
 
 namespace eng {
@@ -46,7 +47,7 @@ void report_failure(Component& component, std::exception_ptr failure) {
   } catch (const std::exception& e) {
     text = component.info().name + " on object \"" + component.object().name() + "\": " + e.what();
   }
-  events().add(EventKind::Error, std::move(text));
+  component.object().world().events().add(EventKind::Error, std::move(text));
 }
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "platform/core/object.hpp"
 
+#include <stdexcept>
+
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -19,6 +21,11 @@ std::uint64_t Object::activations() {
 
 Object::Object(std::string name) : name_(std::move(name)), destroy_at_(kNever) {}
 Object::~Object() = default;
+
+World& Object::world() const {
+  if (!world_) throw std::logic_error("object \"" + name_ + "\" belongs to no world");
+  return *world_;
+}
 
 void Object::set_active(bool active) {
   if (active_self_ == active) return;

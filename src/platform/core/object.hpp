@@ -10,6 +10,8 @@
 
 namespace eng {
 
+class World;
+
 // A scene object: a name, a place in the hierarchy, an active flag, a transform, components.
 class Object : public Live {
  public:
@@ -18,6 +20,8 @@ class Object : public Live {
   Object& owner() override { return *this; }
 
   const std::string& name() const { return name_; }
+  // The world that made it: its components reach the record, the clock and physics there.
+  World& world() const;
   Object* parent() const { return parent_; }
   const std::vector<Object*>& children() const { return children_; }
 
@@ -66,6 +70,7 @@ class Object : public Live {
   friend class World;
   void refresh_activity();
   std::string name_;
+  World* world_ = nullptr;  // none for an object made on its own
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;

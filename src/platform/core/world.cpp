@@ -1,23 +1,34 @@
 #include "platform/core/world.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/system/events.hpp"
 #include "platform/time/clock.hpp"
 
 namespace eng {
 
-World::World() = default;
+World::World(Events& events, const Clock& clock, Physics* physics, std::uint64_t* serials)
+    : events_(events),
+      clock_(clock),
+      physics_(physics),
+      next_serial_(serials ? serials : &own_serials_) {}
 World::~World() {
   clear(false);
+}
+
+Physics& World::physics() const {
+  if (!physics_) throw std::logic_error("a body in a world without physics");
+  return *physics_;
 }
 
 Object& World::create(std::string name, Object* parent, bool is_template) {
   auto& list = is_template ? templates_ : objects_;
   list.push_back(std::make_unique<Object>(std::move(name)));
   Object& object = *list.back();
+  object.world_ = this;
   object.is_template_ = is_template;
-  object.serial_ = next_serial_++;
+  object.serial_ = (*next_serial_)++;
   if (parent) {
     object.parent_ = parent;
     parent->children_.push_back(&object);
@@ -172,7 +183,7 @@ void World::sweep(double now) {
   std::sort(doomed.begin(), doomed.end(),
             [](const Object* a, const Object* b) { return a->serial_ < b->serial_; });
   for (const Object* object : doomed)
-    events().add(EventKind::Destroy, {}, object->name_, object->serial_);
+    events_.add(EventKind::Destroy, {}, object->name_, object->serial_);
   remove_now(std::move(doomed));
 }
 

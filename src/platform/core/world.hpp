@@ -10,11 +10,19 @@
 
 namespace eng {
 
+struct Clock;
+class Events;
+class Physics;
+
 // Owns every scene object and template, keeps scene order, and carries out spawning and
 // destruction at the moments the frame allows.
 class World {
  public:
-  World();
+  // What its objects' components reach: the record of what happens, the clock, and the physics
+  // their bodies live in (none for a world that is only laid out or drawn). `serials` counts
+  // the objects made, when they are counted beyond this world (else it counts its own).
+  World(Events& events, const Clock& clock, Physics* physics = nullptr,
+        std::uint64_t* serials = nullptr);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -39,6 +47,10 @@ class World {
   // Scene load: everything that does not survive goes, templates included.
   void clear(bool keep_survivors);
 
+  Events& events() const { return events_; }
+  const Clock& clock() const { return clock_; }
+  Physics& physics() const;
+
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
   const std::vector<std::unique_ptr<Object>>& templates() const { return templates_; }
   Object* find(std::string_view name, bool active_only) const;
@@ -50,6 +62,9 @@ class World {
   Object& clone(const Object& prototype, Object* parent,
                 std::vector<std::pair<const Object*, Object*>>& copies);
 
+  Events& events_;
+  const Clock& clock_;
+  Physics* physics_;
   std::vector<std::unique_ptr<Object>> objects_;  // scene order
   std::vector<std::unique_ptr<Object>> templates_;
   std::vector<Ref<Object>> timed_;  // objects with a destruction pending
@@ -60,7 +75,8 @@ class World {
   std::size_t looked_at_ = 0;  // the first entries, looked at since the last activation
   std::uint64_t activations_seen_ = ~std::uint64_t{0};
   bool components_doomed_ = false;
-  std::uint64_t next_serial_ = 1;
+  std::uint64_t own_serials_ = 1;
+  std::uint64_t* next_serial_;
 };
 
 inline constexpr double kNever = std::numeric_limits<double>::infinity();

@@ -280,6 +280,9 @@ class Driver {
     if (std::string wrong = assign(*c, *field, parse_value(field->kind, w[4])); !wrong.empty())
       throw LineError("field " + excerpt(w[3]) + ": " + wrong);
     c->fields_changed();
+    // A key set from outside shows at once, in the language shown.
+    if (auto* label = dynamic_cast<Text*>(c); label && !label->key.empty())
+      show_key(*label, label->key);
   }
 
   void set_static(const std::string& name, const std::string& text) {

@@ -12,12 +12,18 @@ namespace eng {
 
 class Button;
 
+// Finds the button under a point of the window.
+using HitTest = std::function<Button*(glm::vec2)>;
+
+// A run's presses. The hit test is the window's: it is kept outside the run, and a restart's
+// fresh presses use the same one.
 class Input {
  public:
+  explicit Input(HitTest& hit) : hit_(hit) {}
   // Window side, in window pixels; `hit` finds the button under a point.
   void pointer_down(glm::vec2 at);
   void pointer_up(glm::vec2 at);
-  void set_hit_test(std::function<Button*(glm::vec2)> hit) { hit_ = std::move(hit); }
+  void set_hit_test(HitTest hit) { hit_ = std::move(hit); }
 
   // Driver side: a tap off every button, or a press on one, spread over the next two frames.
   void tap();
@@ -30,8 +36,6 @@ class Input {
   bool held() const { return presses_.held; }
   // Buttons whose press was released this frame, in order; handed over once.
   std::vector<Ref<Button>> take_clicks();
-  // Forgets every press (a program restart); the hit test stays, it is the window's.
-  void reset() { presses_ = {}; }
 
  private:
   struct Pending {
@@ -47,14 +51,8 @@ class Input {
     bool held = false;
     bool release_next_frame = false;
   };
-  std::function<Button*(glm::vec2)> hit_;
+  HitTest& hit_;
   Presses presses_;
 };
-
-// The running engine's (see Engine).
-Input& input();
-inline bool pointer_went_down() {
-  return input().went_down();
-}
 
 }  // namespace eng

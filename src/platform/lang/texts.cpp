@@ -12,7 +12,6 @@
 
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
-#include "platform/engine.hpp"
 #include "platform/ui/widgets.hpp"
 
 #ifdef __EMSCRIPTEN__
@@ -280,35 +279,6 @@ void show_in(Object& object, const TextTables& tables, Language language) {
 void show_texts(World& world, const TextTables& tables, Language language) {
   for (const auto& object : world.objects()) show_in(*object, tables, language);
   for (const auto& object : world.templates()) show_in(*object, tables, language);
-}
-
-const std::string& text_of(const TextKey& key) {
-  const Engine& e = engine();
-  const std::string* words = e.texts().find(e.language(), key.key);
-  if (!words) throw TextError(std::string("no text \"") + key.key + "\"");
-  return *words;
-}
-
-void show_key(Text& label, std::string key) {
-  const Engine& e = engine();
-  const std::string* words = e.texts().find(e.language(), key);
-  if (!words) throw TextError("no text \"" + key + "\" in the tables");
-  label.key = std::move(key);
-  if (label.text != *words) label.text = *words;
-}
-
-Language shown_language() {
-  return engine().language();
-}
-
-std::size_t language_count() {
-  return engine().texts().size();
-}
-
-void choose_language(Language language) {
-  Engine& e = engine();
-  e.store().set(kLanguageKey, e.texts().number(language));
-  e.follow_language();
 }
 
 }  // namespace eng

@@ -97,15 +97,4 @@ void check_code_keys(const TextTables& tables);
 // lack shows as itself.
 void show_texts(World& world, const TextTables& tables, Language language);
 
-// Gives `label` the text of `key` in the language shown, and again whenever the language changes;
-// a key the tables lack is a broken step (TextError).
-void show_key(Text& label, std::string key);
-
-// The running engine's words, in the language shown.
-const std::string& text_of(const TextKey& key);
-Language shown_language();
-std::size_t language_count();
-// Keeps the player's choice in the store and shows every text in it at once.
-void choose_language(Language language);
-
 }  // namespace eng

@@ -7,6 +7,7 @@
 
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 
 #ifndef __EMSCRIPTEN__
 // Box2D times every step and every island for a profile that the game never reads: two clock
@@ -167,7 +168,7 @@ void Rigidbody::describe(Fields<Rigidbody>& f) {
 
 void Rigidbody::ensure_body() {
   if (body_) return;
-  body_ = create_body(physics().world(), object(),
+  body_ = create_body(object().world().physics().world(), object(),
                       type == BodyType::still ? b2_staticBody : b2_dynamicBody);
   body_->SetGravityScale(gravity_scale);
   body_->SetLinearVelocity(to_b2(velocity));
@@ -179,16 +180,16 @@ void Rigidbody::attach() {
   for (const auto& c : object().components())
     if (auto* collider = dynamic_cast<Collider*>(c.get())) collider->create_fixture(*body_);
   apply_mass();
-  physics().bodies_.push_back(this);
+  object().world().physics().bodies_.push_back(this);
 }
 
 void Rigidbody::detach() {
-  std::erase(physics().bodies_, this);
+  std::erase(object().world().physics().bodies_, this);
   if (!body_) return;
   for (const auto& c : object().components())
     if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->fixture_)
       collider->fixture_ = nullptr;
-  physics().world().DestroyBody(body_);
+  object().world().physics().world().DestroyBody(body_);
   body_ = nullptr;
 }
 
@@ -280,16 +281,16 @@ void Collider::create_fixture(b2Body& body) {
 
 void Collider::attach() {
   if (rigidbody()) return;  // the rigid body attaches its colliders
-  own_body_ = create_body(physics().world(), object(), b2_staticBody);
+  own_body_ = create_body(object().world().physics().world(), object(), b2_staticBody);
   synced_ = {glm::vec2(object().position()), object().screen_angle()};
   create_fixture(*own_body_);
-  physics().loose_colliders_.push_back(this);
+  object().world().physics().loose_colliders_.push_back(this);
 }
 
 void Collider::detach() {
   if (own_body_) {
-    std::erase(physics().loose_colliders_, this);
-    physics().world().DestroyBody(own_body_);
+    std::erase(object().world().physics().loose_colliders_, this);
+    object().world().physics().world().DestroyBody(own_body_);
     own_body_ = nullptr;
   } else if (fixture_) {
     if (Rigidbody* body = rigidbody(); body && body->body()) body->body()->DestroyFixture(fixture_);

@@ -64,9 +64,6 @@ class Physics {
   double accumulator_ = 0;
 };
 
-// The running engine's (see Engine): a run's bodies live in its world.
-Physics& physics();
-
 // Dynamic bodies move under gravity × gravity_scale; static ones stay where their object is put.
 enum class BodyType { dynamic, still };
 constexpr std::array<std::string_view, 2> words_of(BodyType) {

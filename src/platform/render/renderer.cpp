@@ -158,8 +158,8 @@ glm::vec2 Renderer::output() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-Renderer::View Renderer::view_of(const Camera& camera, glm::vec2 output) {
-  const glm::vec2 eye = glm::vec2(camera.object().position()) + screen_feel().shake_offset();
+Renderer::View Renderer::view_of(const Camera& camera, glm::vec2 output, glm::vec2 shake) {
+  const glm::vec2 eye = glm::vec2(camera.object().position()) + shake;
   return {eye, output.y / camera.height, output};
 }
 
@@ -169,7 +169,7 @@ bool Renderer::prepare(const World& world, double seconds) {
   const glm::vec2 output = this->output();
   std::vector<Wanted> pictures;
   if (const Camera* camera = first_camera(world); camera && camera->height > 0.0f) {
-    const View view = view_of(*camera, output);
+    const View view = view_of(*camera, output, glm::vec2(0.0f));  // no frame has shaken it yet
     for (const auto& object : world.objects())
       if (const SpriteRenderer* sprite = running<SpriteRenderer>(*object))
         if (const auto at = placement(*sprite, view))
@@ -199,15 +199,15 @@ bool Renderer::prepare(const World& world, double seconds) {
   return prepared_ = true;
 }
 
-void Renderer::draw(const World& world) {
+void Renderer::draw(const World& world, const ScreenFeel& feel) {
   spent_ = 0;
   prepared_first_ = prepared_ && frames_ == 0;
   const glm::vec2 output = this->output();
   const Camera* camera = first_camera(world);
   layout_.build(world, output);
   find_covers();
-  if (!camera || !draw_world(world, *camera, output)) clear(camera);
-  draw_flash(output);
+  if (!camera || !draw_world(world, *camera, output, feel.shake_offset())) clear(camera);
+  draw_flash(output, feel);
   draw_interface();
   look_ahead(world, camera, output);
   sprites_.end_frame(glm::ivec2(output));
@@ -222,7 +222,8 @@ void Renderer::clear(const Camera* camera) {
   SDL_RenderClear(target_);
 }
 
-bool Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 output) {
+bool Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 output,
+                          glm::vec2 shake) {
   if (!(camera.height > 0.0f)) {
     report("object \"" + camera.object().name() + "\": the camera's height must be above 0");
     return false;
@@ -233,7 +234,7 @@ bool Renderer::draw_world(const World& world, const Camera& camera, glm::vec2 ou
   std::stable_sort(
       queue_.begin(), queue_.end(),
       [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order < b->order; });
-  const View view = view_of(camera, output);
+  const View view = view_of(camera, output, shake);
   const bool backdrop = !queue_.empty() && draw_backdrop(*queue_.front(), view);
   if (!backdrop) clear(&camera);
   for (std::size_t i = backdrop ? 1 : 0; i < queue_.size(); ++i) draw_sprite(*queue_[i], view);
@@ -329,8 +330,7 @@ bool Renderer::draw_sprite(const SpriteRenderer& sprite, const View& view) {
   return true;
 }
 
-void Renderer::draw_flash(glm::vec2 output) {
-  const ScreenFeel& feel = screen_feel();
+void Renderer::draw_flash(glm::vec2 output, const ScreenFeel& feel) {
   if (feel.flash_opacity() <= 0.0f) return;
   const SDL_Color color = faded(feel.flash_color(), feel.flash_opacity());
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);

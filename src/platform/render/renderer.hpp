@@ -13,6 +13,7 @@
 #include <SDL2/SDL_rect.h>
 
 #include "platform/render/font.hpp"
+#include "platform/render/screen_feel.hpp"
 #include "platform/render/sprites.hpp"
 #include "platform/render/tints.hpp"
 #include "platform/ui/layout.hpp"
@@ -39,8 +40,9 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // One frame over the whole output (SDL_GetRendererOutputSize); the caller presents it.
-  void draw(const World& world);
+  // One frame over the whole output (SDL_GetRendererOutputSize), shaken and flashed as `feel`
+  // says; the caller presents it.
+  void draw(const World& world, const ScreenFeel& feel);
   // Works about `seconds` toward what the next frame shows, so that a first screen drawn after it
   // shows at once: a draft of each of its pictures (made in bands) and each of its labels. True
   // once nothing is left; the first frame then draws what was made, rasterising nothing more.
@@ -61,11 +63,11 @@ class Renderer {
     float scale;
   };
   glm::vec2 output() const;
-  static View view_of(const Camera& camera, glm::vec2 output);
+  static View view_of(const Camera& camera, glm::vec2 output, glm::vec2 shake);
   static std::optional<Placement> placement(const SpriteRenderer& sprite, const View& view);
   void clear(const Camera* camera);
   // False when the camera cannot draw (then nothing is drawn).
-  bool draw_world(const World& world, const Camera& camera, glm::vec2 output);
+  bool draw_world(const World& world, const Camera& camera, glm::vec2 output, glm::vec2 shake);
   // Whether it was drawn.
   bool draw_sprite(const SpriteRenderer& sprite, const View& view);
   // Draws the lowest sprite as the frame's clear, when it can be one; whether it was.
@@ -75,7 +77,7 @@ class Renderer {
   // Where a picture `pixels` large lands drawn times `zoom` about `center`.
   static SDL_FRect placed(glm::vec2 pixels, glm::vec2 center, float zoom);
   void copy(const Picture& picture, SDL_Color color, const SDL_FRect& to);
-  void draw_flash(glm::vec2 output);
+  void draw_flash(glm::vec2 output, const ScreenFeel& feel);
   void draw_interface();
   void draw_image(const Image& image, const UiNode& node, std::size_t order);
   void draw_picture(const std::string& sprite, SDL_Color color, const UiNode& node,

@@ -26,7 +26,4 @@ class ScreenFeel {
   std::uint32_t ticks_ = 0;  // turns the shake's direction from frame to frame
 };
 
-// The running engine's (see Engine).
-ScreenFeel& screen_feel();
-
 }  // namespace eng

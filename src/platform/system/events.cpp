@@ -10,8 +10,8 @@ void Events::add(EventKind kind, std::string text, std::string object, std::uint
     ++dropped_;
     return;
   }
-  events_.push_back(
-      {clock().frame, kind, std::move(text), std::move(object), id, std::move(copy_of)});
+  events_.push_back({clock_ ? clock_->frame : 0, kind, std::move(text), std::move(object), id,
+                     std::move(copy_of)});
 }
 
 std::vector<Event> Events::take() {
@@ -19,10 +19,6 @@ std::vector<Event> Events::take() {
   taken.swap(events_);
   dropped_ = 0;
   return taken;
-}
-
-void log(std::string text) {
-  events().add(EventKind::Log, std::move(text));
 }
 
 }  // namespace eng

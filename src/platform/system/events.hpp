@@ -19,9 +19,13 @@ struct Event {
   std::string copy_of;   // spawn
 };
 
+struct Clock;
+
 class Events {
  public:
   static constexpr std::size_t kLimit = 10000;
+  // Events are stamped with this clock's frame (frame 0 while there is none).
+  void count_frames_of(const Clock* clock) { clock_ = clock; }
   void add(EventKind kind, std::string text, std::string object = {}, std::uint64_t id = 0,
            std::string copy_of = {});
   // Hands over what was recorded since the last take.
@@ -31,12 +35,7 @@ class Events {
  private:
   std::vector<Event> events_;
   std::size_t dropped_ = 0;
+  const Clock* clock_ = nullptr;
 };
-
-// The running engine's record (see Engine).
-Events& events();
-
-// Game code's debug log.
-void log(std::string text);
 
 }  // namespace eng

@@ -16,10 +16,4 @@ class Random {
   std::uint64_t state_;
 };
 
-// The running engine's (see Engine), seeded by its options.
-Random& random();
-inline int random_int(int min, int max_inclusive) {
-  return random().range(min, max_inclusive);
-}
-
 }  // namespace eng

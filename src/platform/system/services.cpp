@@ -10,16 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.hpp"
-#include "platform/system/events.hpp"
-
 #ifndef __EMSCRIPTEN__
 extern char** environ;
 #endif
 
 namespace eng {
-
-namespace {
 
 #ifdef __EMSCRIPTEN__
 // A new tab, cut off from the game's page.
@@ -28,6 +23,7 @@ bool open_in_browser(std::string url) {
   return true;
 }
 #else
+namespace {
 std::vector<pid_t> openers;  // reaped without waiting, so a slow browser never stalls a frame
 
 void reap_openers() {
@@ -36,6 +32,7 @@ void reap_openers() {
     return waitpid(pid, &status, WNOHANG) != 0;
   });
 }
+}  // namespace
 
 bool open_in_browser(std::string target) {
   char program[] = "xdg-open";
@@ -48,48 +45,12 @@ bool open_in_browser(std::string target) {
 }
 #endif
 
-bool allowed(std::string_view url) {
-  const bool scheme = url.starts_with("https://") || url.starts_with("http://");
-  for (char c : url)
-    if (static_cast<unsigned char>(c) <= ' ') return false;
-  return scheme;
-}
-}  // namespace
-
-bool open_url(std::string_view url) {
-  if (!allowed(url)) {
-    events().add(EventKind::Error,
-                 "refused to open a link that is not http or https: " + std::string(url));
-    return false;
-  }
-  events().add(EventKind::Url, std::string(url));
-  if (!engine().links_open()) return true;
-  return open_in_browser(std::string(url));
-}
-
-void vibrate(int milliseconds) {
-  events().add(EventKind::Vibrate, std::to_string(milliseconds));
+void vibrate_device(int milliseconds) {
 #ifdef __EMSCRIPTEN__
   EM_ASM(if (navigator.vibrate) navigator.vibrate($0), milliseconds);
+#else
+  (void)milliseconds;
 #endif
-}
-
-void quit_game() {
-  if (!can_quit()) return;
-  engine().set_quit_requested(true);
-  events().add(EventKind::Quit, "");
-}
-bool can_quit() {
-  return engine().can_quit();
-}
-bool can_vibrate() {
-  return engine().can_vibrate();
-}
-bool quit_requested() {
-  return engine().quit_requested();
-}
-void set_links_open(bool open) {
-  engine().set_links_open(open);
 }
 
 }  // namespace eng

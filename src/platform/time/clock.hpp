@@ -13,25 +13,8 @@ struct Clock {
   float time_scale = 1;
 };
 
-// The running engine's (see Engine).
-Clock& clock();
-
 // Scaled-time deadlines count as reached this close: sums of 1/60 s steps and float delays round
 // a hair below their targets, which must not cost a whole frame.
 inline constexpr double kTimeTolerance = 1e-6;
-
-// Game code's view.
-inline float delta_time() {
-  return clock().delta;
-}
-inline float game_time() {
-  return static_cast<float>(clock().game_time);
-}
-inline float time_scale() {
-  return clock().time_scale;
-}
-inline void set_time_scale(float scale) {
-  clock().time_scale = scale;
-}
 
 }  // namespace eng

@@ -4,13 +4,13 @@
 
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/time/clock.hpp"
 
 namespace eng {
 
 void WaitAwaiter::await_suspend(Routine::Handle h) const noexcept {
-  h.promise().wake = clock().game_time + seconds;
-  h.promise().wait_frame = clock().frame;
+  h.promise().waits = seconds;
 }
 
 Scheduler::~Scheduler() {
@@ -35,6 +35,11 @@ void Scheduler::queue(Entry entry) {
 
 bool Scheduler::settle(Entry& entry) {
   auto& promise = entry.handle.promise();
+  if (const Component* owner = entry.owner.get()) {  // a gone owner's routine is dropped unrun
+    const Clock& clock = owner->object().world().clock();
+    promise.wake = clock.game_time + promise.waits;
+    promise.wait_frame = clock.frame;
+  }
   if (promise.failure) {
     if (Component* owner = entry.owner.get()) report_failure(*owner, promise.failure);
     promise.failure = nullptr;

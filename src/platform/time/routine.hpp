@@ -5,8 +5,9 @@
 //   start_routine(ates());
 //
 // A routine runs at once up to its first wait and resumes in the first frame after the wait has
-// passed. It belongs to the object of the component that started it and is dropped when that
-// object is deactivated or destroyed, or the component is destroyed.
+// passed, measured on the clock of its owner's world. It belongs to the object of the component
+// that started it and is dropped when that object is deactivated or destroyed, or the component is
+// destroyed.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -21,6 +22,7 @@ namespace eng {
 class Routine {
  public:
   struct promise_type {
+    double waits = 0;  // seconds of the wait it stands at; the scheduler turns them into `wake`
     double wake = 0;
     std::int64_t wait_frame = 0;
     std::exception_ptr failure;

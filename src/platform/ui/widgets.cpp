@@ -7,6 +7,7 @@
 #include "platform/core/field_value.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/lang/texts.hpp"
 #include "platform/time/clock.hpp"
 
@@ -20,10 +21,6 @@ std::string Text::text_error(std::string_view text) {
   if (letters <= kMostLetters) return {};
   return std::to_string(letters) + " letters are more than " + std::to_string(kMostLetters) +
          ", the most a text may hold";
-}
-
-void Text::fields_changed() {
-  if (!key.empty()) show_key(*this, key);
 }
 
 namespace {
@@ -66,14 +63,14 @@ void Button::play_press_sound() const {
 }
 
 void Panel::update() {
-  const Clock& c = clock();
+  const Clock& c = object().world().clock();
   if (last_frame_ + 1 < c.frame) shown_at_ = c.unscaled_time;  // it has just come on screen
   last_frame_ = c.frame;
 }
 
 bool Panel::settling() const {
   if (!(settle > 0.0f)) return false;
-  const Clock& c = clock();
+  const Clock& c = object().world().clock();
   // Not updated in the frame before: it came on screen since, and this is its first frame.
   return last_frame_ + 1 < c.frame || c.unscaled_time - shown_at_ < settle;
 }

@@ -75,7 +75,6 @@ class Text : public Behaviour<Text> {
         "align", &Text::align)("bold", &Text::bold)("outline", &Text::outline);
   }
   static std::string text_error(std::string_view text);
-  void fields_changed() override;  // a key set from outside shows at once
 };
 
 // Which share of an image a fill below 1 shows: from the left, or from the bottom.
