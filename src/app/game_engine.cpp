@@ -36,6 +36,7 @@ GameEngine::GameEngine(const Options& options, const char* argv0, bool headless,
   engine_ = std::make_unique<eng::Engine>(engine_options, advertising());
   if (const std::string& notice = engine_->store().notice(); !notice.empty())
     std::cerr << "suzul: " << notice << '\n';
+  engine_->scenes().check_art(eng::read_art_names(data_ / "art"));
   if (check_scenes) engine_->scenes().check_all();
 }
 
