@@ -21,6 +21,7 @@
 #include "platform/system/events.hpp"
 #include "platform/system/services.hpp"
 #include "platform/ui/layout.hpp"
+#include "state/game.hpp"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -30,7 +31,6 @@ namespace app {
 
 namespace {
 
-const std::string kFirstScene = "anamenü";
 constexpr double kLongestFrame = 0.1;  // seconds; a stall must not fling the character
 
 // The share of advertisement loads that fail, for trying the game's answers to it:
@@ -78,8 +78,8 @@ void FrameLoop::plan_start() {
   first_screen_.push_back([this] {
     game_ = std::make_unique<GameEngine>(options_, argv0_, false, /*check_scenes=*/false);
     std::vector<std::string> scenes = game_->scene_names();
-    const auto rest = std::stable_partition(scenes.begin(), scenes.end(),
-                                            [](const std::string& s) { return s == kFirstScene; });
+    const auto rest = std::stable_partition(
+        scenes.begin(), scenes.end(), [](const std::string& s) { return s == game::kFirstScene; });
     // Read before the window opens, so that a faulty scene stops the start before it shows;
     // each in two steps, its text parsed in the first.
     std::vector<Step> reads;
@@ -174,7 +174,7 @@ void FrameLoop::begin_play() {
   if (eng::SimulatedAds* simulated = game_->simulation())
     simulated->play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
   game_->engine().set_first_tap(true);  // a run waits, the character hovering, for its first tap
-  game_->engine().load_now(kFirstScene);
+  game_->engine().load_now(game::kFirstScene);
   last_ = SDL_GetPerformanceCounter();
 }
 

@@ -12,8 +12,6 @@ namespace eng {
 
 namespace {
 
-constexpr float kGravity = -9.81f;
-
 // A fixture's user data names its collider. A 64-bit word holds the whole handle; a 32-bit one
 // (the browser's wasm32) holds the collider's address, good for as long as its fixture lives.
 #if UINTPTR_MAX > 0xffffffffu
@@ -73,7 +71,7 @@ struct Physics::ContactQueue : b2ContactListener {
 };
 
 Physics::Physics()
-    : world_(std::make_unique<b2World>(b2Vec2(0.0f, kGravity))),
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, Physics::kGravity))),
       contacts_(std::make_unique<ContactQueue>()) {
   world_->SetContactListener(contacts_.get());
 }
