@@ -17,15 +17,12 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/mixer_sound.hpp"
 #include "platform/core/reflect.hpp"
+#include "platform/host/host.hpp"
 #include "platform/input/input.hpp"
 #include "platform/system/events.hpp"
 #include "platform/system/services.hpp"
 #include "platform/ui/layout.hpp"
 #include "state/game.hpp"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-#endif
 
 namespace app {
 
@@ -166,11 +163,8 @@ void FrameLoop::begin_play() {
                          static_cast<int>(output.y));
   });
   eng::set_links_open(true);
-#ifdef __EMSCRIPTEN__
-  // A page cannot close its tab; an app that hosts the page (the Android package) can.
-  game_->engine().set_can_quit(EM_ASM_INT(return window.suzulHost ? 1 : 0;) != 0);
-  game_->engine().set_can_vibrate(EM_ASM_INT(return !!navigator.vibrate;) != 0);
-#endif
+  game_->engine().set_can_quit(eng::host::can_quit());
+  game_->engine().set_can_vibrate(eng::host::can_vibrate());
   if (eng::SimulatedAds* simulated = game_->simulation())
     simulated->play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
   game_->engine().set_first_tap(true);  // a run waits, the character hovering, for its first tap
@@ -233,21 +227,19 @@ void FrameLoop::frame() {
   // A scene loaded at the frame's end is drawn once it has started: the last picture stays.
   if (!game_->engine().ended_in_load()) window_->draw(game_->engine().world(), game_->simulation());
   ++frames_;
-#ifdef __EMSCRIPTEN__
-  if (eng::quit_requested()) close_page();
-#else
-  if (eng::quit_requested()) running_ = false;
-#endif
+  if (!eng::quit_requested()) return;
+  if (eng::host::quit_ends_loop())
+    running_ = false;
+  else
+    leave_to_host();
 }
 
-#ifdef __EMSCRIPTEN__
-// The host closes the page, which runs on, saved, until it does.
-void FrameLoop::close_page() {
+// The host closes the game, which runs on, saved, until it does.
+void FrameLoop::leave_to_host() {
   game_->engine().set_quit_requested(false);
   step_away(game_->engine(), false);
-  EM_ASM(window.suzulHost.quit(););
+  eng::host::close_game();
 }
-#endif
 
 void FrameLoop::shut_down() {
   if (shut_) return;

@@ -5,21 +5,17 @@
 #include <memory>
 #include <random>
 
-#include "platform/ads/placement.hpp"
 #include "platform/ads/simulated.hpp"
+#include "platform/host/host.hpp"
 
 namespace app {
 
-// The page earns through the browser's ad placement interface; everywhere else the simulation
-// stands in.
+// The host's: the page earns through the browser's ad placement interface; everywhere else the
+// simulation stands in.
 std::unique_ptr<eng::AdService> GameEngine::advertising() {
-#ifdef __EMSCRIPTEN__
-  return std::make_unique<eng::PlacementAds>(eng::page_placement_api());
-#else
-  auto simulated = std::make_unique<eng::SimulatedAds>();
-  simulation_ = simulated.get();
-  return simulated;
-#endif
+  std::unique_ptr<eng::AdService> ads = eng::host::advertising();
+  simulation_ = dynamic_cast<eng::SimulatedAds*>(ads.get());
+  return ads;
 }
 
 GameEngine::GameEngine(const Options& options, const char* argv0, bool headless, bool check_scenes)

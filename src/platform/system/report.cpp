@@ -4,9 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/console.h>
-#endif
+#include "platform/host/host.hpp"
 
 namespace eng {
 
@@ -77,13 +75,7 @@ bool debug_lines_asked(const char* setting) {
 }
 
 void print_to_console(bool error, const std::string& line) {
-#ifdef __EMSCRIPTEN__
-  if (error) return emscripten_console_error(("suzul: " + line).c_str());
-  std::printf("suzul: %s\n", line.c_str());
-#else
-  std::fprintf(error ? stderr : stdout, "suzul: %s\n", line.c_str());
-  if (!error) std::fflush(stdout);
-#endif
+  host::print_line(error, line);
 }
 
 }  // namespace eng
