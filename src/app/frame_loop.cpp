@@ -57,7 +57,7 @@ FrameLoop::FrameLoop(Options options, const char* argv0, double start_slice)
       argv0_(argv0),
       start_slice_(start_slice),
       spread_(start_slice < kAllAtOnce),
-      reporter_(eng::print_to_console, eng::debug_lines_asked(std::getenv("SUZUL_LOG"))) {
+      reporter_(eng::host::print_line, eng::debug_lines_asked(std::getenv("SUZUL_LOG"))) {
   plan_start();
 }
 

@@ -43,11 +43,14 @@ std::unique_ptr<StoreFile> open_store_file(const std::filesystem::path& path);
 // Opens `url` (checked http or https) outside the game; false when that could not start.
 bool open_link(const std::string& url);
 void vibrate(int milliseconds);
-// The player's languages, most wanted first, separated by ':' or ','; empty when unknown.
+// The player's languages, most wanted first, separated by ':' or ','; empty when unknown. The
+// desktop's: LC_ALL, else LC_MESSAGES, else LANG, with GNU's LANGUAGE list ahead of it unless the
+// locale is C; the browser's: navigator.languages.
 std::string language_names();
 
 // ---- the error sink
-// One line of the game's console output, an error or not, "suzul: " before it.
+// One line of the game's console output, "suzul: " before it: errors to stderr (console.error in
+// the browser), debug lines to stdout (console.log).
 void print_line(bool error, const std::string& line);
 
 // ---- advertising

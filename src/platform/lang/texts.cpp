@@ -56,11 +56,7 @@ std::optional<Language> TextTables::language_of_names(std::string_view names) co
 }
 
 Language system_language(const TextTables& tables) {
-  return tables.language_of_names(system_language_names()).value_or(tables.fallback());
-}
-
-std::string system_language_names() {
-  return host::language_names();
+  return tables.language_of_names(host::language_names()).value_or(tables.fallback());
 }
 
 namespace {

@@ -1,10 +1,7 @@
 #include "platform/system/report.hpp"
 
-#include <cstdio>
 #include <cstring>
 #include <utility>
-
-#include "platform/host/host.hpp"
 
 namespace eng {
 
@@ -72,10 +69,6 @@ void Reporter::print_repeats(const std::string& text, Seen& seen, double now) {
 
 bool debug_lines_asked(const char* setting) {
   return setting && std::strcmp(setting, "debug") == 0;
-}
-
-void print_to_console(bool error, const std::string& line) {
-  host::print_line(error, line);
 }
 
 }  // namespace eng
