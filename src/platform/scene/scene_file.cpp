@@ -374,12 +374,12 @@ ParsedScene SceneLibrary::parse(const std::string& scene) const {
 const SceneDesc& SceneLibrary::read(const ParsedScene& parsed) {
   const ParsedScene::Text& text = *parsed.text_;
   if (auto it = cache_.find(text.scene); it != cache_.end()) return it->second;
-  SceneDesc desc = Parser(text.file, text.scene, texts_, art_ ? &*art_ : nullptr).read(text.root);
+  SceneDesc desc = Parser(text.file, text.scene, texts_, art_.get()).read(text.root);
   return cache_.emplace(text.scene, std::move(desc)).first->second;
 }
 
 void SceneLibrary::check_art(ArtNames names) {
-  art_ = std::move(names);
+  art_ = std::make_unique<const ArtNames>(std::move(names));
 }
 
 void SceneLibrary::build(const std::string& scene, World& world) {

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -97,7 +96,7 @@ class SceneLibrary {
  private:
   std::filesystem::path folder_;
   const TextTables* texts_;
-  std::optional<ArtNames> art_;
+  std::unique_ptr<const ArtNames> art_;  // null: every name goes
   std::map<std::string, SceneDesc, std::less<>> cache_;
 };
 
