@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/autoplay.hpp"
+#include "bot/autoplay.hpp"
 #include "platform/ads/simulated.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
@@ -53,7 +53,7 @@ BENCHMARK(FlightFrames)->Unit(benchmark::kMillisecond);
 void PlayFieldFrames(benchmark::State& state) {
   eng::Engine engine(options(), std::make_unique<eng::SimulatedAds>());
   for (auto _ : state) {
-    app::Autoplay bot;
+    bot::Autoplay bot;
     engine.load_now("oyun");
     for (int frame = 0; frame < kTenMinutes; ++frame) {
       bot.play_one_frame(engine);

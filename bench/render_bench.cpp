@@ -15,7 +15,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "app/autoplay.hpp"
+#include "bot/autoplay.hpp"
 #include "flight/kontrol.hpp"
 #include "platform/ads/simulated.hpp"
 #include "platform/engine.hpp"
@@ -186,7 +186,7 @@ void RenderPlayField(benchmark::State& state) {
   const auto made = make_engine();
   eng::Engine& engine = *made;
   eng::Renderer renderer(output.target.get(), kSource / "art" / "sprites");
-  app::Autoplay bot;
+  bot::Autoplay bot;
   engine.load_now("oyun");
   if (eng::Object* character = engine.world().find("karakter", false))
     if (auto* lives = character->find<kontrol>()) lives->kalancan = 100000;

@@ -13,7 +13,6 @@
 #include "platform/audio/mixer_sound.hpp"
 #include "platform/core/object.hpp"
 #include "platform/input/input.hpp"
-#include "platform/system/services.hpp"
 #include "platform/ui/layout.hpp"
 #include "platform/ui/widgets.hpp"
 #include "state/keys.hpp"

@@ -1028,7 +1028,7 @@ TEST(RenderScreenshot, WritesTheFrameAsAPortraitPng) {
   test::TempDir dir;
   const auto file = dir / "shot.png";
   const auto run = test::run_suzul("load draw\nframe 1\nscreenshot " + file.string() + "\n",
-                                   {"--scenes", test::fixtures("render").string()});
+                                   {"--scenes", test::fixtures("screenshot").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> png(IMG_Load(file.c_str()),
                                                                      SDL_FreeSurface);
@@ -1043,7 +1043,7 @@ TEST(RenderScreenshot, WritesTheFrameAsAPortraitPng) {
 
 TEST(RenderScreenshot, ABadPathIsAnErrorThatNamesIt) {
   const auto run = test::run_suzul("load draw\nscreenshot /no/such/folder/shot.png\n",
-                                   {"--scenes", test::fixtures("render").string()});
+                                   {"--scenes", test::fixtures("screenshot").string()});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("/no/such/folder/shot.png"), std::string::npos) << run.err;
 }

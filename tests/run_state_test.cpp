@@ -9,7 +9,6 @@
 #include "platform/render/screen_feel.hpp"
 #include "platform/store/catalog.hpp"
 #include "platform/system/random.hpp"
-#include "platform/system/services.hpp"
 #include "platform/time/clock.hpp"
 #include "support.hpp"
 #include "test_components.hpp"

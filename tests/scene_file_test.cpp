@@ -17,8 +17,12 @@ namespace {
 struct BadScene {
   const char* what;
   std::string text;
-  const char* error;  // expected message, after "f.toml:"
+  std::string error;  // expected message, after "f.toml:"
 };
+
+const std::filesystem::path kArt = test::game_scenes().parent_path() / "art";
+const std::string kSprites = (kArt / "sprites").string();
+const std::string kSounds = (kArt / "sounds.toml").string();
 
 void PrintTo(const BadScene& s, std::ostream* os) {
   *os << s.what;
@@ -29,7 +33,8 @@ class SceneFileErrors : public ::testing::TestWithParam<BadScene> {};
 TEST_P(SceneFileErrors, NameTheFileTheLineAndTheProblem) {
   const BadScene& c = GetParam();
   try {
-    eng::parse_scene(c.text, "f.toml", "f");
+    static const eng::ArtNames art = eng::read_art_names(kArt);
+    eng::parse_scene(c.text, "f.toml", "f", nullptr, &art);
     FAIL() << "accepted: " << c.what;
   } catch (const eng::SceneError& e) {
     EXPECT_EQ(std::string(e.what()), std::string("f.toml:") + c.error);
@@ -118,7 +123,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{
             "text too long",
             "[[object]]\nname = \"a\"\ntext = { text = \"" + test::repeated("ş", 1001) + "\" }\n",
-            "3: field \"text\": 1001 letters are more than 1000, the most a text may hold"}));
+            "3: field \"text\": 1001 letters are more than 1000, the most a text may hold"},
+        // Pictures and sounds that are not there
+        BadScene{"misspelt sprite",
+                 "[[object]]\nname = \"a\"\nsprite_renderer = { sprite = \"karakterr\" }\n",
+                 "3: field \"sprite\": no sprite \"karakterr\" in " + kSprites},
+        BadScene{"image of no picture, in a template",
+                 "[[template]]\nname = \"t\"\n[template.image]\nsprite = \"yok\"\n",
+                 "4: field \"sprite\": no sprite \"yok\" in " + kSprites},
+        BadScene{"button of no picture",
+                 "[[object]]\nname = \"a\"\nbutton = { sprite = \"yok\" }\n",
+                 "3: field \"sprite\": no sprite \"yok\" in " + kSprites},
+        BadScene{"misspelt clip",
+                 "[[object]]\nname = \"a\"\naudio_source = { clip = \"kanatt\" }\n",
+                 "3: field \"clip\": no sound \"kanatt\" in " + kSounds},
+        BadScene{"canvas sound of no clip",
+                 "[[object]]\nname = \"a\"\ncanvas = { button_sound = \"yok\" }\n",
+                 "3: field \"button_sound\": no sound \"yok\" in " + kSounds},
+        BadScene{"button sound of no clip",
+                 "[[object]]\nname = \"a\"\nbutton = { sound = \"yok\" }\n",
+                 "3: field \"sound\": no sound \"yok\" in " + kSounds}));
 
 TEST(SceneFile, BuildsHierarchyFieldsAndReferences) {
   const char* text = R"(
@@ -191,11 +215,19 @@ TEST(SceneFile, RefusesTheValuesTheDriverRefuses) {
 }
 
 TEST(SceneFile, TheGameRefusesToStartOnAFaultyScene) {
-  const auto result =
-      test::run_suzul("load oyun\n", {"--scenes", test::fixtures("bad_scene").string()});
-  EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.err.find("oyun.toml:4: field \"mass\" expects a number"), std::string::npos)
-      << result.err;
+  const struct {
+    const char* folder;
+    std::string error;
+  } cases[] = {
+      {"bad_scene", "oyun.toml:4: field \"mass\" expects a number"},
+      {"missing_sound", "oyun.toml:5: field \"clip\": no sound \"kanatt\" in " + kSounds},
+  };
+  for (const auto& c : cases) {
+    const auto result =
+        test::run_suzul("load oyun\n", {"--scenes", test::fixtures(c.folder).string()});
+    EXPECT_EQ(result.status, 2) << c.folder;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+  }
 }
 
 // The page reads a scene in two steps, its text parsed in the first.

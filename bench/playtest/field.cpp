@@ -4,15 +4,14 @@
 
 #include <stdexcept>
 
+#include "platform/physics/physics.hpp"
+#include "state/game.hpp"
+
 namespace playtest {
 
 namespace {
 
 using Json = nlohmann::json;
-
-constexpr float kFlightForce = 200.0f;  // the flight control's push, for one 0.02 s step
-constexpr float kPhysicsStep = 0.02f;
-constexpr float kGravity = -9.81f;
 
 const Json* component(const Json& object, const std::string& cls) {
   for (const Json& c : object["components"])
@@ -55,8 +54,8 @@ void read_object(const Json& object, Field& f, float& top, float& bottom) {
     f.character = body_of(object, *collider);
     if (const Json* k = component(object, "kontrol")) f.lives = (*k)["kalancan"];
     if (const Json* rb = component(object, "rigidbody")) {
-      f.gravity = kGravity * (*rb)["gravity_scale"].get<float>();
-      f.push = kFlightForce * kPhysicsStep / (*rb)["mass"].get<float>();
+      f.gravity = eng::Physics::kGravity * (*rb)["gravity_scale"].get<float>();
+      f.push = game::kFlapForce * eng::Physics::kStep / (*rb)["mass"].get<float>();
     }
   } else if (tag == "kursun") {
     f.shots.push_back(body_of(object, *collider));

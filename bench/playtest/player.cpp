@@ -9,7 +9,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/flight_plan.hpp"
+#include "bot/flight_plan.hpp"
 #include "driver_process.hpp"
 #include "field.hpp"
 
@@ -147,21 +147,21 @@ class Player {
     auto at = std::find_if(history_.begin(), history_.end(),
                            [&](const Moment& m) { return m.time >= react_at; });
     if (at == history_.end()) return false;
-    app::Flight flight = flight_of(f);
+    bot::Flight flight = flight_of(f);
     flight.position.y = at->y;
     flight.vertical_speed = at->vy;
-    app::Shot shot{
+    bot::Shot shot{
         n.first_position + n.first_velocity * static_cast<float>(at->time - n.first_seen),
         n.first_velocity, f.shots.empty() ? 0.12f : f.shots.front().radius};
     const double flight_time = 2.0;
     const std::vector<std::vector<double>> plans{{},    {0.0}, {0.0, 0.25}, {0.0, 0.2, 0.4},
                                                  {0.3}, {0.5}};
     for (const auto& taps : plans) {
-      const std::vector<float> heights = app::forecast(flight, taps, flight_time);
+      const std::vector<float> heights = bot::forecast(flight, taps, flight_time);
       const bool edge = std::any_of(heights.begin(), heights.end(), [&](float y) {
         return y <= flight.lowest || y >= flight.highest;
       });
-      if (!edge && !app::touches(flight, heights, shot, 0.0f)) return true;
+      if (!edge && !bot::touches(flight, heights, shot, 0.0f)) return true;
     }
     return false;
   }
@@ -189,8 +189,8 @@ class Player {
     return f.time - died_at_ > 6.0;  // no offer came
   }
 
-  app::Flight flight_of(const Field& f) const {
-    app::Flight flight;
+  bot::Flight flight_of(const Field& f) const {
+    bot::Flight flight;
     flight.position = f.character->position;
     flight.vertical_speed = f.character->velocity.y;
     flight.radius = f.character->radius;
@@ -201,8 +201,8 @@ class Player {
     return flight;
   }
 
-  std::vector<app::Shot> perceive(const Field& f) {
-    std::vector<app::Shot> shots;
+  std::vector<bot::Shot> perceive(const Field& f) {
+    std::vector<bot::Shot> shots;
     for (const Body& s : f.shots) {
       if (glm::length(s.velocity) < 1e-3f) continue;  // not yet on its way
       auto [it, fresh] = noticed_.try_emplace(s.id);
@@ -226,12 +226,12 @@ class Player {
     const double pull = step / kWanderTime;
     liked_ += -liked_ * pull + profile_.wander * std::sqrt(2 * pull) * normal(0, 1);
     if (!f.live || !f.character || !pending_press_.empty()) return;
-    const std::vector<app::Shot> shots = perceive(f);
+    const std::vector<bot::Shot> shots = perceive(f);
     const double reaction =
         std::max(kShortestReaction, normal(profile_.reaction, profile_.reaction_spread));
     const long act = frame_ + std::lround(reaction / kFrame);
     if (static_cast<double>(act - last_tap_) * kFrame < kTapsApart) return;
-    app::FlightPlanInput in;
+    bot::FlightPlanInput in;
     in.flight = flight_of(f);
     in.shots = shots;
     for (const long t : taps_) {
@@ -245,7 +245,7 @@ class Player {
     in.next_choice = step;
     in.target = (f.lowest + f.highest) / 2 + static_cast<float>(liked_);
     in.margin = profile_.margin;
-    const bool tap = f.held || app::should_tap(in);
+    const bool tap = f.held || bot::should_tap(in);
     if (getenv("PT_DEBUG")) {
       fprintf(stderr, "n=%zu t=%.2f y=%.2f vy=%.2f lives=%d act=%.2f tap=%d target=%.2f taps=%zu",
               f.shots.size(), f.time, in.flight.position.y, in.flight.vertical_speed, f.lives,

@@ -18,20 +18,16 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/mixer_sound.hpp"
 #include "platform/core/reflect.hpp"
+#include "platform/host/host.hpp"
 #include "platform/input/input.hpp"
 #include "platform/system/events.hpp"
-#include "platform/system/services.hpp"
 #include "platform/ui/layout.hpp"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-#endif
+#include "state/game.hpp"
 
 namespace app {
 
 namespace {
 
-const std::string kFirstScene = "anamenü";
 constexpr double kLongestFrame = 0.1;  // seconds; a stall must not fling the character
 
 // The share of advertisement loads that fail, for trying the game's answers to it:
@@ -61,7 +57,7 @@ FrameLoop::FrameLoop(Options options, const char* argv0, double start_slice)
       argv0_(argv0),
       start_slice_(start_slice),
       spread_(start_slice < kAllAtOnce),
-      reporter_(eng::print_to_console, eng::debug_lines_asked(std::getenv("SUZUL_LOG"))) {
+      reporter_(eng::host::print_line, eng::debug_lines_asked(std::getenv("SUZUL_LOG"))) {
   plan_start();
 }
 
@@ -79,8 +75,8 @@ void FrameLoop::plan_start() {
   first_screen_.push_back([this] {
     game_ = std::make_unique<GameEngine>(options_, argv0_, false, /*check_scenes=*/false);
     std::vector<std::string> scenes = game_->scene_names();
-    const auto rest = std::stable_partition(scenes.begin(), scenes.end(),
-                                            [](const std::string& s) { return s == kFirstScene; });
+    const auto rest = std::stable_partition(
+        scenes.begin(), scenes.end(), [](const std::string& s) { return s == game::kFirstScene; });
     // Read before the window opens, so that a faulty scene stops the start before it shows;
     // each in two steps, its text parsed in the first.
     std::vector<Step> reads;
@@ -167,15 +163,12 @@ void FrameLoop::begin_play() {
                          static_cast<int>(output.y));
   });
   eng::set_links_open(true);
-#ifdef __EMSCRIPTEN__
-  // A page cannot close its tab; an app that hosts the page (the Android package) can.
-  game_->engine().set_can_quit(EM_ASM_INT(return window.suzulHost ? 1 : 0;) != 0);
-  game_->engine().set_can_vibrate(EM_ASM_INT(return !!navigator.vibrate;) != 0);
-#endif
+  game_->engine().set_can_quit(eng::host::can_quit());
+  game_->engine().set_can_vibrate(eng::host::can_vibrate());
   if (eng::SimulatedAds* simulated = game_->simulation())
     simulated->play_in_window(ad_fail_rate(), SDL_GetPerformanceCounter());
   game_->engine().set_first_tap(true);  // a run waits, the character hovering, for its first tap
-  game_->engine().load_now(kFirstScene);
+  game_->engine().load_now(game::kFirstScene);
   last_ = SDL_GetPerformanceCounter();
 }
 
@@ -235,21 +228,19 @@ void FrameLoop::frame() {
   if (!game_->engine().ended_in_load())
     window_->draw(game_->engine().world(), game_->engine().screen_feel(), game_->simulation());
   ++frames_;
-#ifdef __EMSCRIPTEN__
-  if (eng::quit_requested()) close_page();
-#else
-  if (eng::quit_requested()) running_ = false;
-#endif
+  if (!eng::quit_requested()) return;
+  if (eng::host::quit_ends_loop())
+    running_ = false;
+  else
+    leave_to_host();
 }
 
-#ifdef __EMSCRIPTEN__
-// The host closes the page, which runs on, saved, until it does.
-void FrameLoop::close_page() {
+// The host closes the game, which runs on, saved, until it does.
+void FrameLoop::leave_to_host() {
   game_->engine().set_quit_requested(false);
   step_away(game_->engine(), false);
-  EM_ASM(window.suzulHost.quit(););
+  eng::host::close_game();
 }
-#endif
 
 void FrameLoop::shut_down() {
   if (shut_) return;

@@ -55,9 +55,7 @@ class FrameLoop {
   Step until_done(std::deque<Step>& steps, std::function<bool()> more);
   void begin_play();
   void frame();
-#ifdef __EMSCRIPTEN__
-  void close_page();
-#endif
+  void leave_to_host();
   void shut_down();
 
   Options options_;

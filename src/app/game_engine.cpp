@@ -5,21 +5,17 @@
 #include <memory>
 #include <random>
 
-#include "platform/ads/placement.hpp"
 #include "platform/ads/simulated.hpp"
+#include "platform/host/host.hpp"
 
 namespace app {
 
-// The page earns through the browser's ad placement interface; everywhere else the simulation
-// stands in.
+// The host's: the page earns through the browser's ad placement interface; everywhere else the
+// simulation stands in.
 std::unique_ptr<eng::AdService> GameEngine::advertising() {
-#ifdef __EMSCRIPTEN__
-  return std::make_unique<eng::PlacementAds>(eng::page_placement_api());
-#else
-  auto simulated = std::make_unique<eng::SimulatedAds>();
-  simulation_ = simulated.get();
-  return simulated;
-#endif
+  std::unique_ptr<eng::AdService> ads = eng::host::advertising();
+  simulation_ = dynamic_cast<eng::SimulatedAds*>(ads.get());
+  return ads;
 }
 
 GameEngine::GameEngine(const Options& options, const char* argv0, bool headless, bool check_scenes)
@@ -37,6 +33,7 @@ GameEngine::GameEngine(const Options& options, const char* argv0, bool headless,
   engine_ = std::make_unique<eng::Engine>(engine_options, advertising());
   if (const std::string& notice = engine_->store().notice(); !notice.empty())
     std::cerr << "suzul: " << notice << '\n';
+  engine_->scenes().check_art(eng::read_art_names(data_ / "art"));
   if (check_scenes) engine_->scenes().check_all();
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.hpp"
 #include "app/options.hpp"
+#include "bot/autoplay.hpp"
 #include "platform/engine.hpp"
 
 namespace eng {
@@ -37,7 +37,7 @@ class GameEngine {
   std::filesystem::path scenes_;
   eng::SimulatedAds* simulation_ = nullptr;
   std::unique_ptr<eng::Engine> engine_;
-  Autoplay bot_;
+  bot::Autoplay bot_;
 };
 
 }  // namespace app

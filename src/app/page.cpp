@@ -1,6 +1,5 @@
 #include "app/page.hpp"
 
-#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -201,5 +200,3 @@ EMSCRIPTEN_KEEPALIVE const char* suzul_state() {
   return page.state.c_str();
 }
 }
-
-#endif

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <iostream>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-#endif
-
 #include "app/frame_pacer.hpp"
 #include "platform/ads/ad_card.hpp"
 #include "platform/api.hpp"
+#include "platform/host/host.hpp"
 #include "platform/lang/texts.hpp"
 #include "platform/render/renderer.hpp"
 
@@ -26,12 +23,7 @@ constexpr int kHeight = 960;
 // smaller rasters where this runs out, and turns sharp a few frames later.
 constexpr double kRasterBudget = 0.004;
 
-#ifdef __EMSCRIPTEN__
-// The page's renderer is always WebGL's: a window made for it is not made again.
-constexpr Uint32 kFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL;
-#else
 constexpr Uint32 kFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-#endif
 
 // Portrait at 540×960, smaller where the display is not that tall.
 SDL_Point starting_size() {
@@ -47,8 +39,9 @@ SDL_Point starting_size() {
 Window::Window() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const SDL_Point size = starting_size();
-  window_ = SDL_CreateWindow(eng::text_of(kTitle).c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, size.x, size.y, kFlags);
+  window_ =
+      SDL_CreateWindow(eng::text_of(kTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       size.x, size.y, kFlags | eng::host::window_flags());
   if (!window_) std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
 }
 
@@ -91,12 +84,7 @@ glm::vec2 Window::to_output(int x, int y) const {
 }
 
 void Window::open_context() {
-#ifdef __EMSCRIPTEN__
-  // As SDL's renderer asks for it (WebGL 1, no alpha, depth, stencil or antialiasing); a canvas
-  // hands every later ask the context it made first. Without WebGL, SDL draws in software.
-  EM_ASM(Module.canvas.getContext(
-      'webgl', {alpha : false, depth : false, stencil : false, antialias : false}););
-#endif
+  eng::host::open_graphics_context();
 }
 
 bool Window::prepare(const eng::World& world, double seconds) {

@@ -4,7 +4,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/render/screen_feel.hpp"
-#include "platform/system/services.hpp"
+#include "platform/api.hpp"
 #include "platform/time/clock.hpp"
 #include "state/keys.hpp"
 

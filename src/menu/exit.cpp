@@ -2,7 +2,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/system/events.hpp"
-#include "platform/system/services.hpp"
+#include "platform/api.hpp"
 
 SUZUL_COMPONENT(exitthegame);
 SUZUL_COMPONENT(cıkısbutton);

@@ -4,7 +4,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/lang/texts.hpp"
-#include "platform/system/services.hpp"
+#include "platform/api.hpp"
 
 SUZUL_COMPONENT(setingspanel);
 

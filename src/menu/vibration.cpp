@@ -1,7 +1,7 @@
 #include "menu/vibration.hpp"
 
 #include "platform/engine.hpp"
-#include "platform/system/services.hpp"
+#include "platform/api.hpp"
 #include "state/keys.hpp"
 
 SUZUL_COMPONENT(titreşimbutton);

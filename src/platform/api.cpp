@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "platform/engine.hpp"
+#include "platform/host/host.hpp"
 #include "platform/store/catalog.hpp"
-#include "platform/system/services.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace eng {
@@ -160,12 +160,12 @@ bool open_url(std::string_view url) {
   }
   events().add(EventKind::Url, std::string(url));
   if (!engine().links_open()) return true;
-  return open_in_browser(std::string(url));
+  return host::open_link(std::string(url));
 }
 
 void vibrate(int milliseconds) {
   events().add(EventKind::Vibrate, std::to_string(milliseconds));
-  vibrate_device(milliseconds);
+  host::vibrate(milliseconds);
 }
 
 void quit_game() {

@@ -34,9 +34,6 @@ class PlacementApi {
   virtual std::optional<Heard> take() = 0;
 };
 
-// The page's own, in the browser build.
-std::unique_ptr<PlacementApi> page_placement_api();
-
 class PlacementAds : public AdService {
  public:
   explicit PlacementAds(std::unique_ptr<PlacementApi> api);

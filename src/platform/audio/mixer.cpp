@@ -1,9 +1,6 @@
 #include "platform/audio/mixer.hpp"
 
 #include <SDL.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -13,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/host/host.hpp"
+
 namespace eng {
 
 namespace {
@@ -21,12 +20,6 @@ namespace {
 constexpr int kFadeFrames = 256;
 constexpr float kVolumeStep = 1.0f / (0.005f * Mixer::kRate);  // full scale in 5 ms
 constexpr std::size_t kChunkFrames = 256;
-
-#ifdef __EMSCRIPTEN__
-constexpr Uint16 kDeviceFrames = 1024;  // browsers drop out with shorter buffers
-#else
-constexpr Uint16 kDeviceFrames = 512;
-#endif
 
 struct Voice {
   bool active = false;
@@ -52,17 +45,6 @@ class DeviceLock {
  private:
   SDL_AudioDeviceID device_;
 };
-
-// A browser makes no sound before the player's first touch, and making its audio context costs
-// the page's start tens of milliseconds: the page makes it at that touch (web/index.html), and
-// the device opens in the frame after.
-bool sound_allowed() {
-#ifdef __EMSCRIPTEN__
-  return EM_ASM_INT(return !!(Module.SDL2 && Module.SDL2.audioContext););
-#else
-  return true;
-#endif
-}
 
 void say_silent_once(const char* why) {
   static bool said = false;
@@ -155,7 +137,7 @@ struct Mixer::State {
   }
 
   void open_device() {
-    if (device_tried || !sound_allowed()) return;
+    if (device_tried || !host::sound_allowed()) return;
     device_tried = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return say_silent_once(SDL_GetError());
     subsystem = true;
@@ -163,7 +145,7 @@ struct Mixer::State {
     want.freq = kRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = kDeviceFrames;
+    want.samples = host::sound_device_frames();
     want.callback = &Mixer::on_audio;
     want.userdata = this;
     SDL_AudioSpec have{};

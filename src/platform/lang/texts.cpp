@@ -12,11 +12,9 @@
 
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
+#include "platform/engine.hpp"
+#include "platform/host/host.hpp"
 #include "platform/ui/widgets.hpp"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-#endif
 
 namespace eng {
 
@@ -58,46 +56,8 @@ std::optional<Language> TextTables::language_of_names(std::string_view names) co
 }
 
 Language system_language(const TextTables& tables) {
-  return tables.language_of_names(system_language_names()).value_or(tables.fallback());
+  return tables.language_of_names(host::language_names()).value_or(tables.fallback());
 }
-
-#ifdef __EMSCRIPTEN__
-// clang-format off
-EM_JS(char*, suzul_browser_languages, (), {
-  const list = navigator.languages && navigator.languages.length ? navigator.languages
-                                                                 : [navigator.language || ""];
-  const text = list.join(":");
-  const size = lengthBytesUTF8(text) + 1;
-  const copy = _malloc(size);
-  stringToUTF8(text, copy, size);
-  return copy;
-});
-// clang-format on
-
-std::string system_language_names() {
-  const std::unique_ptr<char, decltype(&std::free)> names(suzul_browser_languages(), std::free);
-  return names ? names.get() : "";
-}
-#else
-namespace {
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-}  // namespace
-
-std::string system_language_names() {
-  std::string locale = environment("LC_ALL");
-  if (locale.empty()) locale = environment("LC_MESSAGES");
-  if (locale.empty()) locale = environment("LANG");
-  if (locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C."))
-    return "";  // gettext ignores LANGUAGE under the C locale too
-  const std::string preferred = environment("LANGUAGE");
-  return preferred.empty() ? locale : preferred + ":" + locale;
-}
-#endif
 
 namespace {
 

@@ -75,10 +75,8 @@ class TextTables {
   std::map<std::string, std::vector<std::string>, std::less<>> entries_;
 };
 
-// The desktop's names: LC_ALL, else LC_MESSAGES, else LANG, with GNU's LANGUAGE list ahead of it
-// unless the locale is C; the browser's: navigator.languages. Empty when there are none.
-std::string system_language_names();
-// The language of the system's names, else the fallback.
+// The language of the host's names for the player's languages (host::language_names), else the
+// fallback.
 Language system_language(const TextTables& tables);
 
 // A text that code shows rather than a scene, declared once at namespace scope; reading the

@@ -9,22 +9,9 @@
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 
-#ifndef __EMSCRIPTEN__
-// Box2D times every step and every island for a profile that the game never reads: two clock
-// reads per body a step. These stand in for the library's own (its calls go through the PLT),
-// so that no clock is read. The browser's Box2D has no clock to read.
-b2Timer::b2Timer() = default;
-void b2Timer::Reset() {}
-float b2Timer::GetMilliseconds() const {
-  return 0.0f;
-}
-#endif
-
 namespace eng {
 
 namespace {
-
-constexpr float kGravity = -9.81f;
 
 // A fixture's user data names its collider. A 64-bit word holds the whole handle; a 32-bit one
 // (the browser's wasm32) holds the collider's address, good for as long as its fixture lives.
@@ -85,7 +72,7 @@ struct Physics::ContactQueue : b2ContactListener {
 };
 
 Physics::Physics()
-    : world_(std::make_unique<b2World>(b2Vec2(0.0f, kGravity))),
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, Physics::kGravity))),
       contacts_(std::make_unique<ContactQueue>()) {
   world_->SetContactListener(contacts_.get());
 }

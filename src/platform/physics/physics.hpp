@@ -37,6 +37,7 @@ struct SyncedPose {
 class Physics {
  public:
   static constexpr float kStep = 0.02f;
+  static constexpr float kGravity = -9.81f;  // m/s², downward
   static constexpr int kMaxStepsPerFrame = 8;
 
   Physics();

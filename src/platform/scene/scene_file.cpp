@@ -41,8 +41,9 @@ FieldValue to_field_value(const SceneDesc::Value& value, const std::vector<Objec
 // Reads one file; every problem leaves through fail() with the file and line.
 class Parser {
  public:
-  Parser(const std::string& file, const std::string& name, const TextTables* texts)
-      : file_(file), texts_(texts) {
+  Parser(const std::string& file, const std::string& name, const TextTables* texts,
+         const ArtNames* art)
+      : file_(file), texts_(texts), art_(art) {
     desc_.name = name;
   }
 
@@ -153,7 +154,11 @@ class Parser {
                   const toml::node& node) {
     const int line = line_of(node);
     SceneDesc::Value value = value_of(field, node);
-    if (const auto* text = std::get_if<std::string>(&value)) check_text_key(field, *text, line);
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      check_text_key(field, *text, line);
+      if (std::string bad = art_ ? art_->missing(field, *text) : ""; !bad.empty())
+        fail(line, "field \"" + field.name + "\": " + bad);
+    }
     // No reference is resolved yet, so none is looked up in the objects built.
     if (std::string bad = value_error(field, to_field_value(value, {})); !bad.empty())
       fail(line, "field \"" + field.name + "\": " + bad);
@@ -287,6 +292,7 @@ class Parser {
 
   std::string file_;
   const TextTables* texts_;
+  const ArtNames* art_;
   SceneDesc desc_;
   std::vector<PendingRef> refs_;
   std::vector<PendingParent> parents_;
@@ -295,8 +301,8 @@ class Parser {
 }  // namespace
 
 SceneDesc parse_scene(std::string_view text, const std::string& file, const std::string& name,
-                      const TextTables* texts) {
-  return Parser(file, name, texts).read(Parser::parse(text, file));
+                      const TextTables* texts, const ArtNames* art) {
+  return Parser(file, name, texts, art).read(Parser::parse(text, file));
 }
 
 struct ParsedScene::Text {
@@ -368,8 +374,12 @@ ParsedScene SceneLibrary::parse(const std::string& scene) const {
 const SceneDesc& SceneLibrary::read(const ParsedScene& parsed) {
   const ParsedScene::Text& text = *parsed.text_;
   if (auto it = cache_.find(text.scene); it != cache_.end()) return it->second;
-  SceneDesc desc = Parser(text.file, text.scene, texts_).read(text.root);
+  SceneDesc desc = Parser(text.file, text.scene, texts_, art_.get()).read(text.root);
   return cache_.emplace(text.scene, std::move(desc)).first->second;
+}
+
+void SceneLibrary::check_art(ArtNames names) {
+  art_ = std::make_unique<const ArtNames>(std::move(names));
 }
 
 void SceneLibrary::build(const std::string& scene, World& world) {

@@ -16,6 +16,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/core/reflect.hpp"
+#include "platform/scene/art_names.hpp"
 
 namespace eng {
 
@@ -57,9 +58,10 @@ struct SceneDesc {
 // Euler angles in degrees, applied z first, then x, then y.
 glm::quat euler_degrees(glm::vec3 angles);
 
-// With `texts`, every text key the scene names must be in the tables.
+// With `texts`, every text key the scene names must be in the tables; with `art`, every sprite
+// and sound there.
 SceneDesc parse_scene(std::string_view text, const std::string& file, const std::string& name,
-                      const TextTables* texts = nullptr);
+                      const TextTables* texts = nullptr, const ArtNames* art = nullptr);
 
 // A scene file's text parsed, not yet read into its description: a start spread over short steps
 // takes the two in separate steps.
@@ -88,10 +90,13 @@ class SceneLibrary {
   void build(const std::string& scene, World& world);
   // Reads every scene file of the folder, so that a fault stops the game at start-up.
   void check_all();
+  // Scenes read from now on may name only these sprites and sounds.
+  void check_art(ArtNames names);
 
  private:
   std::filesystem::path folder_;
   const TextTables* texts_;
+  std::unique_ptr<const ArtNames> art_;  // null: every name goes
   std::map<std::string, SceneDesc, std::less<>> cache_;
 };
 

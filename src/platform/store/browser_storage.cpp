@@ -15,7 +15,6 @@
 
 #include "platform/store/store_file.hpp"
 
-#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
 // The page keeps the store in localStorage and in IndexedDB, reads back the newer of the two and
@@ -35,7 +34,6 @@ EM_JS(int, suzul_storage_set, (const char* item, const char* text), {
   return Module.suzulStorageSet(UTF8ToString(item), text ? UTF8ToString(text) : null);
 });
 // clang-format on
-#endif
 
 namespace eng {
 
@@ -206,6 +204,7 @@ std::filesystem::path copy_aside(const std::filesystem::path& file) {
 // Two tabs share one storage: the page settles which one owns it before the game starts, and
 // stops a tab that another took over from (web/store-owner.js).
 OwnerLock::OwnerLock(const std::filesystem::path&, bool) {}
+void OwnerLock::hold_file() {}  // the page settles who owns the storage
 OwnerLock::~OwnerLock() = default;
 
 void BrowserStorage::write(const StoreValues& changes) {

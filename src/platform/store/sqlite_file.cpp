@@ -1,5 +1,7 @@
 #include "platform/store/store_file.hpp"
 
+#include "platform/store/sqlite_file.hpp"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/host.hpp"
 #include "platform/store/store_file.hpp"
 
 // Off for builds without threads (the browser): changes then go to the disk inline.
@@ -84,7 +85,10 @@ class Store::Writer {
   // Rows of `bad_keys` leave the file before anything else happens to it.
   Writer(const std::filesystem::path& file, StoreValues everything,
          const std::vector<std::string>& bad_keys, OwnerLock& owner)
-      : path_(file), owner_(owner), file_(std::in_place, file), everything_(std::move(everything)) {
+      : path_(file),
+        owner_(owner),
+        file_(host::open_store_file(file)),
+        everything_(std::move(everything)) {
     file_->forget(bad_keys);
 #if SUZUL_STORE_THREADS
     thread_ = std::thread([this] { run(); });
@@ -169,7 +173,7 @@ class Store::Writer {
       aside = "; moved what took its place to " + move_aside(path_).string();
       owner_.hold_file();
     }
-    file_.emplace(path_);
+    file_ = host::open_store_file(path_);
     file_->write(everything_);
     say({"store: " + path_.string() +
              " was removed or renamed while the game ran; wrote the whole store to a new file "
@@ -207,9 +211,9 @@ class Store::Writer {
 
   std::filesystem::path path_;
   OwnerLock& owner_;
-  std::optional<StoreFile> file_;  // empty while a new one could not be made
-  StoreValues everything_;         // what the file holds, for a new one
-  StoreValues refused_;            // only the writing side touches it
+  std::unique_ptr<StoreFile> file_;  // null while a new one could not be made
+  StoreValues everything_;           // what the file holds, for a new one
+  StoreValues refused_;              // only the writing side touches it
   Report report_;
   bool finished_ = false;
 #if SUZUL_STORE_THREADS

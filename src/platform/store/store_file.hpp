@@ -1,6 +1,7 @@
 #pragma once
-// Where the store keeps its values between runs, chosen at build time: an SQLite file on the
-// desktop, the browser's own storage in the browser build. Both offer the same few calls.
+// Where the store keeps its values between runs, as the host chooses it (platform/host): an
+// SQLite file on the desktop, the browser's own storage on the page. Both offer the same few
+// calls, and the build links the one's functions below.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,17 +67,31 @@ class OwnerLock {
   int file_fd_ = -1;
 };
 
-}  // namespace eng
+// The store's file as the host keeps it (host::open_store_file).
+class StoreFile {
+ public:
+  virtual ~StoreFile() = default;
+  // Every change in one write: all of them or none. Throws StoreError.
+  virtual void write(const StoreValues& changes) = 0;
+  // Closing will then leave what is half done as it is, like a killed process would.
+  virtual void skip_checkpoint_on_close() = 0;
+  // False once the file has been removed, renamed or replaced behind our back.
+  virtual bool still_at_path() const = 0;
+  virtual void forget(const std::vector<std::string>& keys) = 0;
+};
 
-#ifdef __EMSCRIPTEN__
-#include "platform/store/browser_storage.hpp"
-namespace eng {
-using StoreFile = BrowserStorage;
-inline void OwnerLock::hold_file() {}  // the page settles who owns the storage
+// A backend with those calls (SqliteFile, BrowserStorage) as the host's StoreFile.
+template <class File>
+class StoreFileOf final : public StoreFile {
+ public:
+  explicit StoreFileOf(const std::filesystem::path& path) : file_(path) {}
+  void write(const StoreValues& changes) override { file_.write(changes); }
+  void skip_checkpoint_on_close() override { file_.skip_checkpoint_on_close(); }
+  bool still_at_path() const override { return file_.still_at_path(); }
+  void forget(const std::vector<std::string>& keys) override { file_.forget(keys); }
+
+ private:
+  File file_;
+};
+
 }  // namespace eng
-#else
-#include "platform/store/sqlite_file.hpp"
-namespace eng {
-using StoreFile = SqliteFile;
-}
-#endif

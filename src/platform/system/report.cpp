@@ -1,12 +1,7 @@
 #include "platform/system/report.hpp"
 
-#include <cstdio>
 #include <cstring>
 #include <utility>
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten/console.h>
-#endif
 
 namespace eng {
 
@@ -74,16 +69,6 @@ void Reporter::print_repeats(const std::string& text, Seen& seen, double now) {
 
 bool debug_lines_asked(const char* setting) {
   return setting && std::strcmp(setting, "debug") == 0;
-}
-
-void print_to_console(bool error, const std::string& line) {
-#ifdef __EMSCRIPTEN__
-  if (error) return emscripten_console_error(("suzul: " + line).c_str());
-  std::printf("suzul: %s\n", line.c_str());
-#else
-  std::fprintf(error ? stderr : stdout, "suzul: %s\n", line.c_str());
-  if (!error) std::fflush(stdout);
-#endif
 }
 
 }  // namespace eng

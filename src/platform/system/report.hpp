@@ -41,7 +41,5 @@ class Reporter {
 
 // Asked for with SUZUL_LOG=debug (the browser's page passes its `log` query parameter).
 bool debug_lines_asked(const char* setting);
-// Errors to stderr (console.error in the browser), debug lines to stdout (console.log).
-void print_to_console(bool error, const std::string& line);
 
 }  // namespace eng

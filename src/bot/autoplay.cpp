@@ -1,23 +1,23 @@
-#include "app/autoplay.hpp"
+#include "bot/autoplay.hpp"
 
 #include <string>
 
-#include "app/flight_plan.hpp"
+#include "bot/flight_plan.hpp"
 #include "flight/oyuncu.hpp"
 #include "platform/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/time/clock.hpp"
 #include "platform/ui/widgets.hpp"
+#include "state/game.hpp"
 #include "state/shared.hpp"
 
-namespace app {
+namespace bot {
 
 namespace {
 
 constexpr int kFramesPerChoice = 3;
 constexpr float kMargin = 0.15f;  // distance kept from a bullet beyond touching it
-constexpr float kForce = 200.0f;  // the flight control's push, for one physics step
 // A tap soon after another zeroes the speed the first one gave.
 constexpr double kTapsApart = 0.12;
 constexpr double kSteadyTaps = 0.22;  // the plain rhythm taps no faster
@@ -92,8 +92,8 @@ void Autoplay::fly(const oyuncu& flight, eng::World& world) {
   in.flight.position = self.position();
   in.flight.vertical_speed = body->current_velocity().y;
   in.flight.radius = collider->radius;
-  in.flight.gravity = -9.81f * body->gravity_scale;
-  in.flight.push = kForce * eng::Physics::kStep / body->mass;
+  in.flight.gravity = eng::Physics::kGravity * body->gravity_scale;
+  in.flight.push = game::kFlapForce * eng::Physics::kStep / body->mass;
   in.flight.lowest = view.bottom + collider->radius;
   in.flight.highest = view.top - collider->radius;
   in.shots = view.shots;
@@ -125,4 +125,4 @@ void Autoplay::play_one_frame(eng::Engine& engine) {
   fly(*flight, world);
 }
 
-}  // namespace app
+}  // namespace bot

@@ -1,4 +1,4 @@
-#include "app/flight_plan.hpp"
+#include "bot/flight_plan.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include <glm/geometric.hpp>
 
-namespace app {
+namespace bot {
 
 namespace {
 
@@ -128,4 +128,4 @@ bool should_tap(const FlightPlanInput& in) {
   return tap < wait;
 }
 
-}  // namespace app
+}  // namespace bot

@@ -6,7 +6,7 @@
 
 #include <glm/vec2.hpp>
 
-namespace app {
+namespace bot {
 
 struct Flight {
   glm::vec2 position{0.0f};
@@ -53,4 +53,4 @@ std::vector<float> forecast(const Flight& flight, const std::vector<double>& tap
 bool touches(const Flight& flight, const std::vector<float>& heights, const Shot& shot,
              float margin);
 
-}  // namespace app
+}  // namespace bot

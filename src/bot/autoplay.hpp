@@ -6,7 +6,7 @@ class World;
 }  // namespace eng
 class oyuncu;
 
-namespace app {
+namespace bot {
 
 // The driver's bot: taps to hold the character at the height of the gun on screen, dodging the
 // bullets coming at it, and starts the next run when one is over. It never presses other buttons.
@@ -22,4 +22,4 @@ class Autoplay {
   unsigned frames_ = 0;
 };
 
-}  // namespace app
+}  // namespace bot
