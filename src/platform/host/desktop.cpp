@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <box2d/b2_timer.h>
+
 #include "platform/ads/simulated.hpp"
 #include "platform/host/host.hpp"
 #include "platform/store/sqlite_file.hpp"
@@ -95,3 +97,12 @@ std::unique_ptr<AdService> advertising() {
 }
 
 }  // namespace eng::host
+
+// Box2D times every step and every island for a profile that the game never reads: two clock
+// reads per body a step. These stand in for the shared library's own (its calls go through the
+// PLT), so that no clock is read. Here, as this file is always linked where Box2D is shared.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+  return 0.0f;
+}
