@@ -17,9 +17,11 @@ namespace playtest {
 
 const std::vector<Profile>& profiles() {
   static const std::vector<Profile> all{
-      {"novice", 0.35, 0.09, 0.15, 0.10, 0.05f, 1.0f, 2.5},
-      {"casual", 0.25, 0.06, 0.10, 0.07, 0.08f, 0.8f, 1.8},
-      {"skilled", 0.18, 0.04, 0.03, 0.04, 0.10f, 0.6f, 1.2},
+      {"novice", 0.35, 0.09, 0.15, 0.10, 0.05f, 1.0f, 2.5, 1.6},
+      {"casual", 0.25, 0.06, 0.10, 0.07, 0.08f, 0.8f, 1.8, 1.6},
+      {"skilled", 0.18, 0.04, 0.03, 0.04, 0.10f, 0.6f, 1.2, 1.6},
+      // Reacts as quickly as a casual player but plans only a second ahead, for the middle.
+      {"naive", 0.25, 0.06, 0.10, 0.07, 0.05f, 0.0f, 2.0, 1.0},
   };
   return all;
 }
@@ -37,6 +39,7 @@ struct Noticed {
   float turn = 0;  // error in its direction, radians
   double first_seen = 0;
   glm::vec2 first_position{0.0f}, first_velocity{0.0f};
+  float radius = 0;
 };
 
 struct Moment {
@@ -58,7 +61,7 @@ class Player {
         seed_(seed),
         driver_({setup.game.string(), "--headless", "--store", setup.store.string(), "--seed",
                  std::to_string(seed), "--scenes", setup.scenes.string()}) {
-    liked_ = normal(0, profile.wander);
+    if (profile.wander > 0) liked_ = normal(0, profile.wander);
   }
 
   RunResult play() {
@@ -133,7 +136,7 @@ class Player {
     }
     if (!nearest) return;
     const Noticed& n = noticed_[nearest->id];
-    const bool escapable = could_escape(n, f);
+    const bool escapable = could_escape(volley_of(n), f);
     if (!escapable) ++result_.undodgeable;
     if (setup_.trace)
       std::fprintf(stderr, "%s seed %u hit at %.2f s on gun %d: shot seen %s, %.2f s in flight%s\n",
@@ -141,18 +144,33 @@ class Player {
                    f.time - n.first_seen, escapable ? "" : ", could not be escaped");
   }
 
-  // Whether some tapping, started one average reaction after the shot appeared, misses it.
-  bool could_escape(const Noticed& n, const Field& f) const {
-    const double react_at = n.first_seen + profile_.reaction;
+  // The shots that appeared in the same look as this one: a gun's pattern is dodged as a whole.
+  std::vector<Noticed> volley_of(const Noticed& shot) const {
+    std::vector<Noticed> volley;
+    for (const auto& [id, n] : noticed_)
+      if (n.first_seen == shot.first_seen) volley.push_back(n);
+    return volley;
+  }
+
+  // Whether some tapping, started one average reaction after the shots appeared, misses them.
+  bool could_escape(const std::vector<Noticed>& volley, const Field& f) const {
+    const double react_at = volley.front().first_seen + profile_.reaction;
     auto at = std::find_if(history_.begin(), history_.end(),
                            [&](const Moment& m) { return m.time >= react_at; });
     if (at == history_.end()) return false;
     app::Flight flight = flight_of(f);
     flight.position.y = at->y;
     flight.vertical_speed = at->vy;
-    app::Shot shot{
-        n.first_position + n.first_velocity * static_cast<float>(at->time - n.first_seen),
-        n.first_velocity, f.shots.empty() ? 0.12f : f.shots.front().radius};
+    std::vector<app::Shot> shots;
+    for (const Noticed& n : volley)
+      shots.push_back(
+          {n.first_position + n.first_velocity * static_cast<float>(at->time - n.first_seen),
+           n.first_velocity, n.radius});
+    const auto touched = [&](const std::vector<float>& heights) {
+      return std::any_of(shots.begin(), shots.end(), [&](const app::Shot& shot) {
+        return app::touches(flight, heights, shot, 0.0f);
+      });
+    };
     const double flight_time = 2.0;
     const std::vector<std::vector<double>> plans{{},    {0.0}, {0.0, 0.25}, {0.0, 0.2, 0.4},
                                                  {0.3}, {0.5}};
@@ -161,7 +179,7 @@ class Player {
       const bool edge = std::any_of(heights.begin(), heights.end(), [&](float y) {
         return y <= flight.lowest || y >= flight.highest;
       });
-      if (!edge && !app::touches(flight, heights, shot, 0.0f)) return true;
+      if (!edge && !touched(heights)) return true;
     }
     return false;
   }
@@ -213,6 +231,7 @@ class Player {
         n.first_seen = f.time;
         n.first_position = s.position;
         n.first_velocity = s.velocity;
+        n.radius = s.radius;
       }
       if (getenv("PT_DEBUG"))
         fprintf(stderr, "shot %ld fresh=%d seen=%d v=%.2f\n", s.id, fresh, n.seen, s.velocity.x);
@@ -245,6 +264,7 @@ class Player {
     in.next_choice = step;
     in.target = (f.lowest + f.highest) / 2 + static_cast<float>(liked_);
     in.margin = profile_.margin;
+    in.horizon = profile_.looks_ahead;
     const bool tap = f.held || app::should_tap(in);
     if (getenv("PT_DEBUG")) {
       fprintf(stderr, "n=%zu t=%.2f y=%.2f vy=%.2f lives=%d act=%.2f tap=%d target=%.2f taps=%zu",

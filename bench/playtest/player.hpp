@@ -1,7 +1,7 @@
 #pragma once
 // A model of a person playing one run: sees the field 20 times a second, reacts after a drawn
-// reaction time, taps to stay near a height of its liking, dodges the shots it notices (now and
-// then one goes unnoticed or is misjudged), and takes one continue.
+// reaction time, taps to stay near a height of its liking, dodges the shots it notices as far
+// ahead as it looks (now and then one goes unnoticed or is misjudged), and takes one continue.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -18,6 +18,7 @@ struct Profile {
   float margin;            // distance kept from a shot beyond touching it
   float wander;            // spread of the height the player drifts to around the middle
   double continue_after;   // mean seconds from the continue offer to pressing it
+  double looks_ahead;      // seconds of flight weighed in a choice
 };
 
 const std::vector<Profile>& profiles();
