@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <optional>
 #include <random>
+#include <set>
 
 #include <glm/geometric.hpp>
 
@@ -33,6 +35,7 @@ constexpr int kFramesPerLook = 3;    // 20 looks a second
 constexpr double kWanderTime = 3.0;  // seconds over which the liked height drifts
 constexpr double kShortestReaction = 0.1;
 constexpr double kTapsApart = 0.12;  // a finger does not tap again sooner
+constexpr float kAtEdge = 0.3f;      // how near an edge the character lies in the look after
 
 struct Noticed {
   bool seen = false;
@@ -111,30 +114,39 @@ class Player {
     }
     result_.furthest_gun = std::max(result_.furthest_gun, f.gun);
     if (f.won) result_.furthest_gun = 9;
-    if (previous_.character && f.character && same_load_ && f.lives < previous_.lives) {
+    const int lost = previous_.lives - f.lives;
+    // Both lives at once at an edge is the edge; elsewhere it is two shots of one pattern.
+    const bool edge = f.character && lost == 2 &&
+                      (f.character->position.y <= f.lowest + kAtEdge ||
+                       f.character->position.y >= f.highest - kAtEdge);
+    if (previous_.character && f.character && same_load_ && lost > 0) {
       if (result_.first_hit < 0) result_.first_hit = f.time;
-      if (previous_.live && f.lives == previous_.lives - 1) judge_hit(f);
+      if (previous_.live && !edge)
+        for (int i = 0; i < lost; ++i) judge_hit(f);
     }
     if (previous_.live && !f.live && !f.won) {
       if (result_.first_death < 0) result_.first_death = f.time;
-      if (f.character && f.lives == previous_.lives - 2) ++result_.edge_deaths;
+      if (edge) ++result_.edge_deaths;
       died_at_ = f.time;
     }
     same_load_ = true;
   }
 
-  // The shot that hit: the one nearest the character last look that is gone now.
+  // The shot that hit: the one nearest the character last look that is gone now, and not
+  // already judged.
   void judge_hit(const Field& f) {
     ++result_.hits;
     const Body* nearest = nullptr;
     float distance = 1e9f;
     for (const Body& s : previous_.shots) {
       const bool gone = std::none_of(f.shots.begin(), f.shots.end(),
-                                     [&](const Body& now) { return now.id == s.id; });
+                                     [&](const Body& now) { return now.id == s.id; }) &&
+                        !judged_.contains(s.id);
       const float d = glm::length(s.position - previous_.character->position);
       if (gone && d < distance) distance = d, nearest = &s;
     }
     if (!nearest) return;
+    judged_.insert(nearest->id);
     const Noticed& n = noticed_[nearest->id];
     const bool escapable = could_escape(volley_of(n), f);
     if (!escapable) ++result_.undodgeable;
@@ -172,8 +184,14 @@ class Player {
       });
     };
     const double flight_time = 2.0;
-    const std::vector<std::vector<double>> plans{{},    {0.0}, {0.0, 0.25}, {0.0, 0.2, 0.4},
-                                                 {0.3}, {0.5}};
+    std::vector<std::vector<double>> plans{{}, {0.0}, {0.0, 0.25}, {0.0, 0.2, 0.4}, {0.3}, {0.5}};
+    // Steady tapping to climb or to hold a new height: a pattern's later shots come after the
+    // first ones have passed.
+    for (const double start : {0.0, 0.3})
+      for (const double every : {0.45, 0.7, 1.0}) {
+        plans.emplace_back();
+        for (double t = start; t < flight_time; t += every) plans.back().push_back(t);
+      }
     for (const auto& taps : plans) {
       const std::vector<float> heights = app::forecast(flight, taps, flight_time);
       const bool edge = std::any_of(heights.begin(), heights.end(), [&](float y) {
@@ -221,12 +239,14 @@ class Player {
 
   std::vector<app::Shot> perceive(const Field& f) {
     std::vector<app::Shot> shots;
+    std::optional<bool> volley_seen;  // the shots that appear together are noticed together
     for (const Body& s : f.shots) {
       if (glm::length(s.velocity) < 1e-3f) continue;  // not yet on its way
       auto [it, fresh] = noticed_.try_emplace(s.id);
       Noticed& n = it->second;
       if (fresh) {
-        n.seen = !chance(profile_.overlook);
+        if (!volley_seen) volley_seen = !chance(profile_.overlook);
+        n.seen = *volley_seen;
         n.turn = static_cast<float>(normal(0, profile_.misjudge));
         n.first_seen = f.time;
         n.first_position = s.position;
@@ -305,6 +325,7 @@ class Player {
   RunResult result_;
   Field previous_;
   std::map<long, Noticed> noticed_;
+  std::set<long> judged_;  // shots already counted as a hit
   std::deque<Moment> history_;
   std::vector<long> taps_;  // frames in which the pointer goes down
   std::string pending_press_;

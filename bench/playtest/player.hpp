@@ -13,7 +13,7 @@ struct Profile {
   std::string name;
   double reaction;         // mean seconds from seeing to the tap
   double reaction_spread;  // their spread from one choice to the next
-  double overlook;         // share of shots never noticed
+  double overlook;         // share of volleys never noticed (a single shot is one)
   double misjudge;         // spread of the error in a noticed shot's direction, radians
   float margin;            // distance kept from a shot beyond touching it
   float wander;            // spread of the height the player drifts to around the middle
