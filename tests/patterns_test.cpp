@@ -13,7 +13,8 @@
 
 #include "dump.hpp"
 
-namespace {
+// Named, as the unity build shares one anonymous namespace between test files.
+namespace patterns_test {
 
 using test::Json;
 
@@ -190,4 +191,4 @@ TEST(Patterns, NoTwoGunsFireTheSameVolley) {
   }
 }
 
-}  // namespace
+}  // namespace patterns_test
