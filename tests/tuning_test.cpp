@@ -42,12 +42,14 @@ Firing firing_of(const std::vector<Json>& dumps, int gun) {
   for (const char* cls : {"kursunkontrol", "NewBehaviourScript"})
     if (const Json fields = fields_of(d, name, cls); !fields.is_null())
       f.interval = fields["atesgecensüre"];
+  // Every enemy bullet in flight, each of a pattern's included.
   for (const Json& dump : dumps)
-    for (const Json& o : dump["objects"]) {
-      if (o["copy_of"].is_null() || !o["name"].get<std::string>().starts_with("mermi")) continue;
-      const Json v = fields_of(dump, o["name"], "rigidbody")["velocity"];
-      f.speed = std::max(f.speed, glm::length(glm::vec2(v[0].get<float>(), v[1].get<float>())));
-    }
+    for (const Json& o : dump["objects"])
+      for (const Json& c : o["components"]) {
+        if (c["class"] != "collider" || c["fields"]["tag"] != "kursun") continue;
+        const Json v = fields_of(dump, o["name"], "rigidbody")["velocity"];
+        f.speed = std::max(f.speed, glm::length(glm::vec2(v[0].get<float>(), v[1].get<float>())));
+      }
   // The whole way at the whole speed: no bullet arrives sooner.
   const float muzzle = (*test::find_object(d, "gun" + std::to_string(gun) + "ağız"))["position"][0];
   const float character = (*test::find_object(d, "karakter"))["position"][0];

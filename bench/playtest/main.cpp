@@ -1,5 +1,5 @@
-// The play-testing model: plays the real game through the headless driver as people of three
-// skills do, many seeded runs in parallel, and prints a Markdown table. Run by hand:
+// The play-testing model: plays the real game through the headless driver as people of four
+// kinds do, many seeded runs in parallel, and prints a Markdown table. Run by hand:
 //   cmake --build --preset release --target suzul_playtest &&
 //   build/release/bench/playtest/suzul_playtest
 #include <unistd.h>
@@ -30,7 +30,7 @@ struct Options {
 int usage(const std::string& wrong) {
   std::cerr << "suzul_playtest: " << wrong
             << "\nusage: suzul_playtest [--runs N] [--jobs N] [--seed N] [--profile "
-               "novice|casual|skilled]... [--game PATH] [--scenes DIR] [--longest SECONDS] "
+               "novice|casual|skilled|naive]... [--game PATH] [--scenes DIR] [--longest SECONDS] "
                "[--first-tap-hold] [--trace]\n";
   return 2;
 }

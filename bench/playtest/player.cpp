@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <optional>
 #include <random>
+#include <set>
 
 #include <glm/geometric.hpp>
 
@@ -17,9 +19,11 @@ namespace playtest {
 
 const std::vector<Profile>& profiles() {
   static const std::vector<Profile> all{
-      {"novice", 0.35, 0.09, 0.15, 0.10, 0.05f, 1.0f, 2.5},
-      {"casual", 0.25, 0.06, 0.10, 0.07, 0.08f, 0.8f, 1.8},
-      {"skilled", 0.18, 0.04, 0.03, 0.04, 0.10f, 0.6f, 1.2},
+      {"novice", 0.35, 0.09, 0.15, 0.10, 0.05f, 1.0f, 2.5, 1.6},
+      {"casual", 0.25, 0.06, 0.10, 0.07, 0.08f, 0.8f, 1.8, 1.6},
+      {"skilled", 0.18, 0.04, 0.03, 0.04, 0.10f, 0.6f, 1.2, 1.6},
+      // Reacts as quickly as a casual player but plans only a second ahead, for the middle.
+      {"naive", 0.25, 0.06, 0.10, 0.07, 0.05f, 0.0f, 2.0, 1.0},
   };
   return all;
 }
@@ -31,12 +35,14 @@ constexpr int kFramesPerLook = 3;    // 20 looks a second
 constexpr double kWanderTime = 3.0;  // seconds over which the liked height drifts
 constexpr double kShortestReaction = 0.1;
 constexpr double kTapsApart = 0.12;  // a finger does not tap again sooner
+constexpr float kAtEdge = 0.3f;      // how near an edge the character lies in the look after
 
 struct Noticed {
   bool seen = false;
   float turn = 0;  // error in its direction, radians
   double first_seen = 0;
   glm::vec2 first_position{0.0f}, first_velocity{0.0f};
+  float radius = 0;
 };
 
 struct Moment {
@@ -58,7 +64,7 @@ class Player {
         seed_(seed),
         driver_({setup.game.string(), "--headless", "--store", setup.store.string(), "--seed",
                  std::to_string(seed), "--scenes", setup.scenes.string()}) {
-    liked_ = normal(0, profile.wander);
+    if (profile.wander > 0) liked_ = normal(0, profile.wander);
   }
 
   RunResult play() {
@@ -108,32 +114,41 @@ class Player {
     }
     result_.furthest_gun = std::max(result_.furthest_gun, f.gun);
     if (f.won) result_.furthest_gun = 9;
-    if (previous_.character && f.character && same_load_ && f.lives < previous_.lives) {
+    const int lost = previous_.lives - f.lives;
+    // Both lives at once at an edge is the edge; elsewhere it is two shots of one pattern.
+    const bool edge = f.character && lost == 2 &&
+                      (f.character->position.y <= f.lowest + kAtEdge ||
+                       f.character->position.y >= f.highest - kAtEdge);
+    if (previous_.character && f.character && same_load_ && lost > 0) {
       if (result_.first_hit < 0) result_.first_hit = f.time;
-      if (previous_.live && f.lives == previous_.lives - 1) judge_hit(f);
+      if (previous_.live && !edge)
+        for (int i = 0; i < lost; ++i) judge_hit(f);
     }
     if (previous_.live && !f.live && !f.won) {
       if (result_.first_death < 0) result_.first_death = f.time;
-      if (f.character && f.lives == previous_.lives - 2) ++result_.edge_deaths;
+      if (edge) ++result_.edge_deaths;
       died_at_ = f.time;
     }
     same_load_ = true;
   }
 
-  // The shot that hit: the one nearest the character last look that is gone now.
+  // The shot that hit: the one nearest the character last look that is gone now, and not
+  // already judged.
   void judge_hit(const Field& f) {
     ++result_.hits;
     const Body* nearest = nullptr;
     float distance = 1e9f;
     for (const Body& s : previous_.shots) {
       const bool gone = std::none_of(f.shots.begin(), f.shots.end(),
-                                     [&](const Body& now) { return now.id == s.id; });
+                                     [&](const Body& now) { return now.id == s.id; }) &&
+                        !judged_.contains(s.id);
       const float d = glm::length(s.position - previous_.character->position);
       if (gone && d < distance) distance = d, nearest = &s;
     }
     if (!nearest) return;
+    judged_.insert(nearest->id);
     const Noticed& n = noticed_[nearest->id];
-    const bool escapable = could_escape(n, f);
+    const bool escapable = could_escape(volley_of(n), f);
     if (!escapable) ++result_.undodgeable;
     if (setup_.trace)
       std::fprintf(stderr, "%s seed %u hit at %.2f s on gun %d: shot seen %s, %.2f s in flight%s\n",
@@ -141,27 +156,48 @@ class Player {
                    f.time - n.first_seen, escapable ? "" : ", could not be escaped");
   }
 
-  // Whether some tapping, started one average reaction after the shot appeared, misses it.
-  bool could_escape(const Noticed& n, const Field& f) const {
-    const double react_at = n.first_seen + profile_.reaction;
+  // The shots that appeared in the same look as this one: a gun's pattern is dodged as a whole.
+  std::vector<Noticed> volley_of(const Noticed& shot) const {
+    std::vector<Noticed> volley;
+    for (const auto& [id, n] : noticed_)
+      if (n.first_seen == shot.first_seen) volley.push_back(n);
+    return volley;
+  }
+
+  // Whether some tapping, started one average reaction after the shots appeared, misses them.
+  bool could_escape(const std::vector<Noticed>& volley, const Field& f) const {
+    const double react_at = volley.front().first_seen + profile_.reaction;
     auto at = std::find_if(history_.begin(), history_.end(),
                            [&](const Moment& m) { return m.time >= react_at; });
     if (at == history_.end()) return false;
     bot::Flight flight = flight_of(f);
     flight.position.y = at->y;
     flight.vertical_speed = at->vy;
-    bot::Shot shot{
-        n.first_position + n.first_velocity * static_cast<float>(at->time - n.first_seen),
-        n.first_velocity, f.shots.empty() ? 0.12f : f.shots.front().radius};
+    std::vector<bot::Shot> shots;
+    for (const Noticed& n : volley)
+      shots.push_back(
+          {n.first_position + n.first_velocity * static_cast<float>(at->time - n.first_seen),
+           n.first_velocity, n.radius});
+    const auto touched = [&](const std::vector<float>& heights) {
+      return std::any_of(shots.begin(), shots.end(), [&](const bot::Shot& shot) {
+        return bot::touches(flight, heights, shot, 0.0f);
+      });
+    };
     const double flight_time = 2.0;
-    const std::vector<std::vector<double>> plans{{},    {0.0}, {0.0, 0.25}, {0.0, 0.2, 0.4},
-                                                 {0.3}, {0.5}};
+    std::vector<std::vector<double>> plans{{}, {0.0}, {0.0, 0.25}, {0.0, 0.2, 0.4}, {0.3}, {0.5}};
+    // Steady tapping to climb or to hold a new height: a pattern's later shots come after the
+    // first ones have passed.
+    for (const double start : {0.0, 0.3})
+      for (const double every : {0.45, 0.7, 1.0}) {
+        plans.emplace_back();
+        for (double t = start; t < flight_time; t += every) plans.back().push_back(t);
+      }
     for (const auto& taps : plans) {
       const std::vector<float> heights = bot::forecast(flight, taps, flight_time);
       const bool edge = std::any_of(heights.begin(), heights.end(), [&](float y) {
         return y <= flight.lowest || y >= flight.highest;
       });
-      if (!edge && !bot::touches(flight, heights, shot, 0.0f)) return true;
+      if (!edge && !touched(heights)) return true;
     }
     return false;
   }
@@ -203,16 +239,19 @@ class Player {
 
   std::vector<bot::Shot> perceive(const Field& f) {
     std::vector<bot::Shot> shots;
+    std::optional<bool> volley_seen;  // the shots that appear together are noticed together
     for (const Body& s : f.shots) {
       if (glm::length(s.velocity) < 1e-3f) continue;  // not yet on its way
       auto [it, fresh] = noticed_.try_emplace(s.id);
       Noticed& n = it->second;
       if (fresh) {
-        n.seen = !chance(profile_.overlook);
+        if (!volley_seen) volley_seen = !chance(profile_.overlook);
+        n.seen = *volley_seen;
         n.turn = static_cast<float>(normal(0, profile_.misjudge));
         n.first_seen = f.time;
         n.first_position = s.position;
         n.first_velocity = s.velocity;
+        n.radius = s.radius;
       }
       if (getenv("PT_DEBUG"))
         fprintf(stderr, "shot %ld fresh=%d seen=%d v=%.2f\n", s.id, fresh, n.seen, s.velocity.x);
@@ -245,6 +284,7 @@ class Player {
     in.next_choice = step;
     in.target = (f.lowest + f.highest) / 2 + static_cast<float>(liked_);
     in.margin = profile_.margin;
+    in.horizon = profile_.looks_ahead;
     const bool tap = f.held || bot::should_tap(in);
     if (getenv("PT_DEBUG")) {
       fprintf(stderr, "n=%zu t=%.2f y=%.2f vy=%.2f lives=%d act=%.2f tap=%d target=%.2f taps=%zu",
@@ -285,6 +325,7 @@ class Player {
   RunResult result_;
   Field previous_;
   std::map<long, Noticed> noticed_;
+  std::set<long> judged_;  // shots already counted as a hit
   std::deque<Moment> history_;
   std::vector<long> taps_;  // frames in which the pointer goes down
   std::string pending_press_;

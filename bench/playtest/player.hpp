@@ -1,7 +1,7 @@
 #pragma once
 // A model of a person playing one run: sees the field 20 times a second, reacts after a drawn
-// reaction time, taps to stay near a height of its liking, dodges the shots it notices (now and
-// then one goes unnoticed or is misjudged), and takes one continue.
+// reaction time, taps to stay near a height of its liking, dodges the shots it notices as far
+// ahead as it looks (now and then one goes unnoticed or is misjudged), and takes one continue.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -13,11 +13,12 @@ struct Profile {
   std::string name;
   double reaction;         // mean seconds from seeing to the tap
   double reaction_spread;  // their spread from one choice to the next
-  double overlook;         // share of shots never noticed
+  double overlook;         // share of volleys never noticed (a single shot is one)
   double misjudge;         // spread of the error in a noticed shot's direction, radians
   float margin;            // distance kept from a shot beyond touching it
   float wander;            // spread of the height the player drifts to around the middle
   double continue_after;   // mean seconds from the continue offer to pressing it
+  double looks_ahead;      // seconds of flight weighed in a choice
 };
 
 const std::vector<Profile>& profiles();

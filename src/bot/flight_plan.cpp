@@ -11,7 +11,6 @@ namespace bot {
 
 namespace {
 
-constexpr double kHorizon = 1.6;       // seconds looked ahead
 constexpr double kFastestTaps = 0.22;  // seconds between two taps of the steady rhythm
 constexpr float kShotCost = 1000.0f;   // per shot that would touch
 constexpr float kEdgeCost = 5000.0f;   // touching an edge costs both lives
@@ -21,7 +20,7 @@ constexpr std::array kDetours{0.0f, 1.2f, -1.2f, 2.4f, -2.4f};  // heights tried
 // Flies the forecast into `heights`: taps at the given times (in order), then steady taps around
 // `hold` from `from` on.
 void fly(const Flight& flight, const std::vector<double>& taps, double from, float hold,
-         std::vector<float>& heights, double horizon = kHorizon) {
+         std::vector<float>& heights, double horizon) {
   const int steps = static_cast<int>(horizon / kForecastStep);
   heights.clear();
   float y = flight.position.y;
@@ -61,7 +60,7 @@ float best_cost(const FlightPlanInput& in, const std::vector<double>& taps, doub
   float best = std::numeric_limits<float>::max();
   std::vector<float> heights;
   for (const float detour : kDetours) {
-    fly(in.flight, taps, from, in.target + detour, heights);
+    fly(in.flight, taps, from, in.target + detour, heights, in.horizon);
     best = std::min(best, cost(in, heights));
   }
   return best;
@@ -111,7 +110,7 @@ bool steady_tap(const Flight& flight, float target) {
 
 bool steady_is_safe(const FlightPlanInput& in) {
   std::vector<float> heights;
-  fly(in.flight, in_order(in.taps), in.act_at, in.target, heights);
+  fly(in.flight, in_order(in.taps), in.act_at, in.target, heights, in.horizon);
   for (const Shot& shot : in.shots)
     if (touches(in.flight, heights, shot, in.margin)) return false;
   return std::none_of(heights.begin(), heights.end(), [&](float y) {

@@ -32,6 +32,7 @@ struct FlightPlanInput {
   double next_choice = 0.05;  // seconds between choices: how long "not now" lasts
   float target = 0;           // the height the player likes to keep
   float margin = 0.1f;        // distance kept from a shot beyond touching it
+  double horizon = 1.6;       // seconds looked ahead
 };
 
 // True when a tap at `act_at` is safer than waiting until the next choice.
