@@ -306,7 +306,8 @@ for (const [engine, open] of Object.entries(engines).filter(([name]) => chosen.i
         assert.equal(s.store.para, 50000, 'the seeded balance is read');
         await press(tab, 'anamenukontrlo.characterpanelac');
         await press(tab, 'deneme.satınal');
-        s = await until(tab, 'the purchase', (x) => x.store.para < 50000);
+        // The price taken, then the menu's medal for the first character bought.
+        s = await until(tab, 'the purchase', (x) => x.store.para < 50000 && x.store['rozet.ilkkarakter'] === 1);
         await pause(300);  // more than the 0.1 s a write may wait
         const bought = (await state(tab)).store;
         await tab.shot(path.join(shots, `${engine.toLowerCase()}-shop.png`));

@@ -166,8 +166,9 @@ const copied = (page) => page.evaluate((item) => new Promise((done) => {
     get.onsuccess = () => { request.result.close(); done(get.result ? JSON.parse(get.result) : null); };
   };
 }), storeItem);
-// The price taken, and in a frame after it the character owned.
-const purchased = (x) => x.store.para < 50000 && x.store.karakter1 === 1;
+// The price taken, in a frame after it the character owned, and then the menu's medal for it.
+const purchased = (x) => x.store.para < 50000 && x.store.karakter1 === 1 &&
+  x.store['rozet.ilkkarakter'] === 1;
 const storeOf = (json) => Object.assign({}, json.int, json.float);
 // The browser storage once the store's writer has caught up with `values`.
 const keptAs = (page, values, what) => eventually(`${what}: ${JSON.stringify(values)}`,
@@ -694,7 +695,7 @@ test('the store under a refusing browser, a hostile value and a second tab', asy
       await tap(page, s, 'anamenukontrlo.characterpanelac');
       s = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
       await tap(page, s, 'deneme.satınal');
-      s = await until(page, 'the purchase', (x) => x.store.para < 50000);
+      s = await until(page, 'the purchase', purchased);
       for (const start = Date.now(); !isDeepStrictEqual(storeOf(await copied(page) || {}), s.store); s = await state(page)) {
         assert.ok(Date.now() - start < 20000, 'the purchase reaches IndexedDB');
         await page.waitForTimeout(50);
