@@ -27,10 +27,11 @@ for f in "$build"/suzul.{js,wasm,data} web/ads.js; do
 done
 # The page and a manifest per language, their words from the text tables beside the scenes.
 read -ra manifests <<<"$(python3 web/page-texts.py . "$site.tmp" "${named[@]}")"
-# The icons as pictures of at most 256 colours: a quarter of the bytes, no difference to be seen.
+# The icons as pictures of at most 256 colours, undithered: a sixth of the bytes, no difference to
+# be seen (the sky's gradients have colours enough).
 icon() {
   rsvg-convert -w "$2" -h "$2" "$1" -o "$build/icon.png"
-  pngquant --speed 1 --strip --force -o "$site.tmp/icons/$3" "$build/icon.png"
+  pngquant --speed 1 --strip --nofs --force -o "$site.tmp/icons/$3" "$build/icon.png"
 }
 for size in 192 512; do icon art/sprites/ikon.svg "$size" "icon-$size.png"; done
 python3 web/maskable-icon.py art/sprites/ikon.svg >"$build/ikon-maskable.svg"
