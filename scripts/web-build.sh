@@ -9,6 +9,7 @@ build="${SUZUL_WEB_BUILD:-build/web}"
 site=$build/site
 limit=$((1024 * 1024))
 export NODE_PATH=/usr/share/nodejs
+export EM_CLOSURE_COMPILER="${prefix%/prefix}/closure/node_modules/.bin/google-closure-compiler"
 
 # A unity build: the sources in batches, each header compiled once a batch.
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \

@@ -119,6 +119,13 @@ if [ ! -d "$cache/node/node_modules/playwright-core" ] || [ ! -d "$cache/node/no
   (cd "$cache/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --silent --no-save \
     --no-audit --no-fund "playwright-core@$version" "axe-core@4" >&2)
 fi
+# The closure compiler for the page's runtime, the release this emscripten was made with (its own
+# binary inside the package: no Java). Debian's is too old for emscripten's code.
+if [ ! -x "$cache/closure/node_modules/.bin/google-closure-compiler" ]; then
+  echo "web-setup: installing google-closure-compiler" >&2
+  mkdir -p "$cache/closure"
+  (cd "$cache/closure" && npm install --silent --no-audit --no-fund -E google-closure-compiler@20220104.0.0 >&2)
+fi
 # Lighthouse, for the phone test's audit of the page; 12.2 is the last release for Node 20.
 if [ ! -f "$cache/lighthouse/node_modules/lighthouse/cli/index.js" ]; then
   echo "web-setup: installing lighthouse" >&2
