@@ -1,5 +1,6 @@
-// Names the game's compiled code shares with the page (index.html, ads.js, the host app), which
-// the closure compiler must keep as they are written.
+// Names that the closure compiler must keep as they are written: what the game's compiled code
+// shares with the page (index.html, ads.js, the host app), with the store's saved text and with
+// browser interfaces its own externs may not know.
 var suzulAds = { reward() {}, showReward() {}, next(name) {}, take() {} };
 var suzulHost = { quit() {} };
 var suzulFirstFrame;
@@ -13,3 +14,8 @@ var SuzulModule = {
   suzulStorageSet(item, text) {},
   _suzul_step_away() {},
 };
+// The store's text (browser_storage.cpp) and the owner's mark, read by tabs of other releases.
+var SuzulSaved = { saved: 0, tab: '', beat: 0 };
+// IndexedDB's and the Web Locks' options, the owner panel's state.
+var SuzulBrowserOptions = { durability: '', signal: null, steal: false, ifAvailable: false, mode: '',
+  name: '', once: false, state: '' };
