@@ -1,7 +1,7 @@
 #include "app/window.hpp"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -48,7 +48,7 @@ Window::Window() {
   const SDL_Point size = starting_size();
   window_ = SDL_CreateWindow(eng::text_of(kTitle).c_str(), SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, size.x, size.y, kFlags);
-  if (!window_) std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
+  if (!window_) std::fprintf(stderr, "suzul: cannot open a window: %s\n", SDL_GetError());
 }
 
 bool Window::open_renderer(const std::filesystem::path& sprites) {
@@ -57,7 +57,7 @@ bool Window::open_renderer(const std::filesystem::path& sprites) {
   // No accelerated renderer: software still plays, if slower.
   if (!target_) target_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!target_) {
-    std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
+    std::fprintf(stderr, "suzul: cannot open a window: %s\n", SDL_GetError());
     return false;
   }
   renderer_ = std::make_unique<eng::Renderer>(target_, sprites);
