@@ -136,6 +136,7 @@ struct Face {
 
   void load(const std::filesystem::path& file) {
     const std::optional<std::string> bytes = file_contents(file);
+    data.clear();
     if (bytes) data.assign(bytes->begin(), bytes->end());
     ok = !data.empty() &&
          stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0));
