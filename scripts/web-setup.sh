@@ -90,8 +90,8 @@ checks="$cache/sdl2-checks-$checks_hash.cmake"
 # No video formats (YUV): their eleven shaders are compiled as the renderer opens, a third of the
 # time the page's window takes to open, for pictures the game never shows. No blitters for the
 # surfaces the game never makes (1 and 8 bits, 16-bit RGB565, run-length coded): the game's are
-# all 32-bit. Compiled for size: the page's frame goes through WebGL, not SDL's own loops.
-build_library sdl2 "$sdl" -C "$checks" -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG" \
+# all 32-bit.
+build_library sdl2 "$sdl" -C "$checks" \
   -DCMAKE_C_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_RLE=0" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON \
   -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
