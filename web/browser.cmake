@@ -38,8 +38,13 @@ endforeach()
 foreach(entry ${web_preload})
   target_link_options(suzul PRIVATE "SHELL:--preload-file ${entry}")
 endforeach()
-# The frame's path and the rasteriser stay fast; everything else is compiled for size.
+# The frame's path, the rasteriser and what the start waits for (reading the scenes, the texts
+# and the sound recipes) stay fast; everything else is compiled for size.
 file(GLOB web_hot_sources CONFIGURE_DEPENDS
+  "${CMAKE_SOURCE_DIR}/src/platform/scene/*.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/core/*.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/lang/*.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/audio/synth_read.cpp"
   "${CMAKE_SOURCE_DIR}/src/platform/engine.cpp"
   "${CMAKE_SOURCE_DIR}/src/platform/core/world.cpp"
   "${CMAKE_SOURCE_DIR}/src/platform/core/object.cpp"
