@@ -38,28 +38,6 @@ endforeach()
 foreach(entry ${web_preload})
   target_link_options(suzul PRIVATE "SHELL:--preload-file ${entry}")
 endforeach()
-# The frame's path, the rasteriser and what the start waits for (reading the scenes, the texts
-# and the sound recipes) stay fast; everything else is compiled for size.
-file(GLOB web_hot_sources CONFIGURE_DEPENDS
-  "${CMAKE_SOURCE_DIR}/src/platform/scene/*.cpp"
-  "${CMAKE_SOURCE_DIR}/src/platform/core/*.cpp"
-  "${CMAKE_SOURCE_DIR}/src/platform/lang/*.cpp"
-  "${CMAKE_SOURCE_DIR}/src/platform/audio/synth_read.cpp"
-  "${CMAKE_SOURCE_DIR}/src/platform/engine.cpp"
-  "${CMAKE_SOURCE_DIR}/src/platform/core/world.cpp"
-  "${CMAKE_SOURCE_DIR}/src/platform/core/object.cpp"
-  "${CMAKE_SOURCE_DIR}/src/platform/time/*.cpp"
-  "${CMAKE_SOURCE_DIR}/src/platform/physics/*.cpp"
-  "${CMAKE_SOURCE_DIR}/src/platform/render/*.cpp"
-  "${CMAKE_SOURCE_DIR}/src/platform/anim/*.cpp"
-  "${CMAKE_SOURCE_DIR}/src/platform/audio/mixer*.cpp"
-  "${CMAKE_SOURCE_DIR}/src/platform/audio/synth_render.cpp"
-  "${CMAKE_SOURCE_DIR}/src/app/frame_loop.cpp"
-  "${CMAKE_SOURCE_DIR}/src/app/window.cpp"
-  "${CMAKE_SOURCE_DIR}/src/flight/*.cpp"
-  "${CMAKE_SOURCE_DIR}/src/guns/*.cpp")
-set_source_files_properties(${web_hot_sources} PROPERTIES COMPILE_OPTIONS -O3)
-
 # One tab at a time owns the store; its lines come from the page.
 set(web_store_owner "${CMAKE_SOURCE_DIR}/web/store-owner.js")
 file(GLOB_RECURSE web_data CONFIGURE_DEPENDS

@@ -38,7 +38,3 @@ add_link_options(-fwasm-exceptions)
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
 # toml++ reads numbers with <charconv> (web/compat/charconv) rather than with string streams.
 add_compile_definitions(TOML_INT_CHARCONV=1 TOML_FLOAT_CHARCONV=1)
-
-# The page's download is mostly code: what runs once (loading scenes, the store, menus) is
-# compiled for size, and only the frame's path and the rasteriser for speed (web/browser.cmake).
-set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
