@@ -1,6 +1,6 @@
 #pragma once
 // A whole file's bytes through C's stdio: the browser build links no iostreams, whose locale
-// machinery is a tenth of the page's code.
+// machinery is a twentieth of the page's code.
 #include <filesystem>
 #include <optional>
 #include <string>
