@@ -8,7 +8,9 @@ prefix=$(scripts/web-setup.sh | tail -1)
 build="${SUZUL_WEB_BUILD:-build/web}"
 site=$build/site
 limit=$((1024 * 1024))
+limit_br=$((620 * 1024))  # what most phones are sent: brotli
 export NODE_PATH=/usr/share/nodejs
+export EM_CLOSURE_COMPILER="${prefix%/prefix}/closure/node_modules/.bin/google-closure-compiler"
 
 # A unity build: the sources in batches, each header compiled once a batch.
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
@@ -27,10 +29,11 @@ for f in "$build"/suzul.{js,wasm,data} web/ads.js; do
 done
 # The page and a manifest per language, their words from the text tables beside the scenes.
 read -ra manifests <<<"$(python3 web/page-texts.py . "$site.tmp" "${named[@]}")"
-# The icons as pictures of at most 256 colours: a quarter of the bytes, no difference to be seen.
+# The icons as pictures of at most 256 colours, undithered: a sixth of the bytes, no difference to
+# be seen (the sky's gradients have colours enough).
 icon() {
   rsvg-convert -w "$2" -h "$2" "$1" -o "$build/icon.png"
-  pngquant --speed 1 --strip --force -o "$site.tmp/icons/$3" "$build/icon.png"
+  pngquant --speed 1 --strip --nofs --force -o "$site.tmp/icons/$3" "$build/icon.png"
 }
 for size in 192 512; do icon art/sprites/ikon.svg "$size" "icon-$size.png"; done
 python3 web/maskable-icon.py art/sprites/ikon.svg >"$build/ikon-maskable.svg"
@@ -67,9 +70,13 @@ for f in "${files[@]}"; do
   total_br=$((total_br + size_br))
   printf 'web-build: %-28s %8d bytes gzip %8d bytes brotli\n' "$f" "$size" "$size_br"
 done
-printf 'web-build: everything a phone downloads: %d bytes gzip (%d KiB of at most 1024), %d bytes brotli\n' \
-  "$total" $((total / 1024)) "$total_br"
+printf 'web-build: everything a phone downloads: %d bytes gzip (%d KiB of at most 1024), %d bytes brotli (%d KiB of at most 620)\n' \
+  "$total" $((total / 1024)) "$total_br" $((total_br / 1024))
 if ((total > limit)); then
   echo "web-build: the download is over 1 MB" >&2
+  exit 1
+fi
+if ((total_br > limit_br)); then
+  echo "web-build: the brotli download is over 620 KiB" >&2
   exit 1
 fi

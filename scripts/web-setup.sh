@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 cache="${SUZUL_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/suzul-web}"
 prefix="$cache/prefix"
-jobs="$(nproc)"
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
@@ -88,8 +88,11 @@ checks_hash=$(sha256sum "$root/web/sdl2-checks.cmake" | cut -c1-16)
 checks="$cache/sdl2-checks-$checks_hash.cmake"
 [ -f "$checks" ] || { mkdir -p "$cache" && cp "$root/web/sdl2-checks.cmake" "$checks"; }
 # No video formats (YUV): their eleven shaders are compiled as the renderer opens, a third of the
-# time the page's window takes to open, for pictures the game never shows.
-build_library sdl2 "$sdl" -C "$checks" -DCMAKE_C_FLAGS=-DSDL_HAVE_YUV=0 \
+# time the page's window takes to open, for pictures the game never shows. No blitters for the
+# surfaces the game never makes (1 and 8 bits, 16-bit RGB565, run-length coded): the game's are
+# all 32-bit.
+build_library sdl2 "$sdl" -C "$checks" \
+  -DCMAKE_C_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_N_RGB565=0 -DSDL_HAVE_RLE=0" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON \
   -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
   -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
@@ -115,6 +118,13 @@ if [ ! -d "$cache/node/node_modules/playwright-core" ] || [ ! -d "$cache/node/no
   (($(node -p 'process.versions.node.split(".")[0]') >= 20)) || version=1.49
   (cd "$cache/node" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --silent --no-save \
     --no-audit --no-fund "playwright-core@$version" "axe-core@4" >&2)
+fi
+# The closure compiler for the page's runtime, the release this emscripten was made with (its own
+# binary inside the package: no Java). Debian's is too old for emscripten's code.
+if [ ! -x "$cache/closure/node_modules/.bin/google-closure-compiler" ]; then
+  echo "web-setup: installing google-closure-compiler" >&2
+  mkdir -p "$cache/closure"
+  (cd "$cache/closure" && npm install --silent --no-audit --no-fund -E google-closure-compiler@20220104.0.0 >&2)
 fi
 # Lighthouse, for the phone test's audit of the page; 12.2 is the last release for Node 20.
 if [ ! -f "$cache/lighthouse/node_modules/lighthouse/cli/index.js" ]; then

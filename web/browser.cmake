@@ -43,13 +43,16 @@ set(web_store_owner "${CMAKE_SOURCE_DIR}/web/store-owner.js")
 file(GLOB_RECURSE web_data CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/scenes/*" "${CMAKE_SOURCE_DIR}/art/*")
 set_property(TARGET suzul APPEND PROPERTY LINK_DEPENDS ${web_data} ${web_font_files}
-  "${CMAKE_SOURCE_DIR}/web/store-copy.js" ${web_store_owner})
+  "${CMAKE_SOURCE_DIR}/web/store-copy.js" ${web_store_owner} "${CMAKE_SOURCE_DIR}/web/closure-externs.js")
 
 foreach(script ${web_store_owner})
   target_link_options(suzul PRIVATE "SHELL:--pre-js ${script}")
 endforeach()
 target_link_options(suzul PRIVATE
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/store-copy.js"
+  # The closure compiler (scripts/web-setup.sh) makes the runtime a third of its size.
+  "SHELL:--closure 1"
+  "SHELL:--closure-args=--externs=${CMAKE_SOURCE_DIR}/web/closure-externs.js"
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432

@@ -36,3 +36,5 @@ add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine
   -Wno-dollar-in-identifier-extension -Wno-gnu-zero-variadic-macro-arguments)
 add_link_options(-fwasm-exceptions)
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
+# toml++ reads numbers with <charconv> (web/compat/charconv) rather than with string streams.
+add_compile_definitions(TOML_INT_CHARCONV=1 TOML_FLOAT_CHARCONV=1)

@@ -1,9 +1,9 @@
 #include "app/frame_loop.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,7 +130,7 @@ void FrameLoop::plan_start() {
 void FrameLoop::plan_window() {
   first_screen_.push_back([this] {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
+      std::fprintf(stderr, "suzul: cannot open a window: %s\n", SDL_GetError());
       return false;
     }
     video_up_ = true;
@@ -182,7 +182,7 @@ bool FrameLoop::run_steps(std::deque<Step>& steps, Uint64 began, double slice) {
     try {
       ok = step();
     } catch (const std::exception& e) {
-      std::cerr << "suzul: " << e.what() << '\n';
+      std::fprintf(stderr, "suzul: %s\n", e.what());
       exit_code_ = 2;
       ok = false;
     }

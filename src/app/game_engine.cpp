@@ -1,7 +1,7 @@
 #include "app/game_engine.hpp"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -32,7 +32,7 @@ GameEngine::GameEngine(const Options& options, const char* argv0, bool headless,
   engine_options.seed = options.seed.value_or(headless ? 1 : std::random_device{}());
   engine_ = std::make_unique<eng::Engine>(engine_options, advertising());
   if (const std::string& notice = engine_->store().notice(); !notice.empty())
-    std::cerr << "suzul: " << notice << '\n';
+    std::fprintf(stderr, "suzul: %s\n", notice.c_str());
   engine_->scenes().check_art(eng::read_art_names(data_ / "art"));
   if (check_scenes) engine_->scenes().check_all();
 }

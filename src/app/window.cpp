@@ -1,7 +1,7 @@
 #include "app/window.hpp"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 
 #include "app/frame_pacer.hpp"
 #include "platform/ads/ad_card.hpp"
@@ -42,7 +42,7 @@ Window::Window() {
   window_ =
       SDL_CreateWindow(eng::text_of(kTitle).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        size.x, size.y, kFlags | eng::host::window_flags());
-  if (!window_) std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
+  if (!window_) std::fprintf(stderr, "suzul: cannot open a window: %s\n", SDL_GetError());
 }
 
 bool Window::open_renderer(const std::filesystem::path& sprites) {
@@ -51,7 +51,7 @@ bool Window::open_renderer(const std::filesystem::path& sprites) {
   // No accelerated renderer: software still plays, if slower.
   if (!target_) target_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!target_) {
-    std::cerr << "suzul: cannot open a window: " << SDL_GetError() << '\n';
+    std::fprintf(stderr, "suzul: cannot open a window: %s\n", SDL_GetError());
     return false;
   }
   renderer_ = std::make_unique<eng::Renderer>(target_, sprites);

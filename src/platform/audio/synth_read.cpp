@@ -1,11 +1,10 @@
 // Reading recipes. Unknown keys are errors: a misspelt "atack" would otherwise be silently lost.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <numeric>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -17,15 +16,16 @@
 #endif
 
 #include "platform/audio/synth_recipe.hpp"
+#include "platform/system/file_contents.hpp"
 
 namespace eng::synth {
 
 namespace {
 
 std::string format_number(double value) {
-  std::ostringstream text;
-  text << value;
-  return text.str();
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 class Fields {
@@ -366,12 +366,10 @@ Recipe parse_recipe(const std::string& name, const toml::node& node, const std::
 }
 
 toml::table parse_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path.string() + ": cannot read the sound recipes");
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::optional<std::string> text = file_contents(path);
+  if (!text) throw std::runtime_error(path.string() + ": cannot read the sound recipes");
   try {
-    return toml::parse(text.str(), path.string());
+    return toml::parse(*text, path.string());
   } catch (const toml::parse_error& error) {
     throw std::runtime_error(path.string() + ":" + std::to_string(error.source().begin.line) +
                              ": " + std::string(error.description()));

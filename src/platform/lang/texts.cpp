@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <memory>
-#include <sstream>
 
 #include <toml++/toml.h>
 
@@ -14,6 +13,7 @@
 #include "platform/core/world.hpp"
 #include "platform/engine.hpp"
 #include "platform/host/host.hpp"
+#include "platform/system/file_contents.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace eng {
@@ -120,11 +120,9 @@ std::string read_file(const std::filesystem::path& file) {
     throw TextError(file.string() + ":1: " +
                     (std::filesystem::is_directory(file, error) ? "is a folder, not a file"
                                                                 : "is not a regular file"));
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw TextError(file.string() + ":1: cannot read the text table");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::optional<std::string> text = file_contents(file);
+  if (!text) throw TextError(file.string() + ":1: cannot read the text table");
+  return std::move(*text);
 }
 
 // Every text of `table` is in `other`.

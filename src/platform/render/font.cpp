@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -22,6 +20,7 @@
 #pragma GCC diagnostic pop
 
 #include "platform/render/raster_limit.hpp"
+#include "platform/system/file_contents.hpp"
 
 namespace eng {
 
@@ -136,15 +135,13 @@ struct Face {
   std::unordered_map<std::uint64_t, int> kerning;  // in font units, by glyph pair
 
   void load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    data.resize(in ? static_cast<std::size_t>(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!in) data.clear();
+    const std::optional<std::string> bytes = file_contents(file);
+    data.clear();
+    if (bytes) data.assign(bytes->begin(), bytes->end());
     ok = !data.empty() &&
          stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0));
     if (!ok) {
-      std::cerr << "suzul: cannot read the font " << file.string() << "; text is not drawn\n";
+      std::fprintf(stderr, "suzul: cannot read the font %s; text is not drawn\n", file.c_str());
       return;
     }
     int asc = 0, desc = 0, gap = 0;
@@ -560,7 +557,7 @@ struct TextPainter::Impl {
                   p.layer->color, p.layer->opacity, p.layer->times);
     label.texture = spares.take(target, canvas.width, canvas.height);
     if (!label.texture) {
-      std::cerr << "suzul: cannot make a text label: " << SDL_GetError() << '\n';
+      std::fprintf(stderr, "suzul: cannot make a text label: %s\n", SDL_GetError());
       return;
     }
     const std::vector<std::uint32_t> pixels = canvas.argb_with_clear_edge();
@@ -577,7 +574,7 @@ struct TextPainter::Impl {
                      const TextStyle& style, float width, double share) {
     const int size = static_cast<int>(std::floor(atlas.size() * share));
     if (size < 1) {
-      std::cerr << "suzul: a text of " << text.size() << " bytes is too large to draw\n";
+      std::fprintf(stderr, "suzul: a text of %zu bytes is too large to draw\n", text.size());
       return;
     }
     const float enlarge = static_cast<float>(atlas.size()) / static_cast<float>(size);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <cstdio>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -586,7 +586,7 @@ void Renderer::draw_text(const Text& text, const UiNode& node, std::size_t order
 }
 
 void Renderer::report(const std::string& problem) {
-  if (reported_.insert(problem).second) std::cerr << "suzul: " << problem << '\n';
+  if (reported_.insert(problem).second) std::fprintf(stderr, "suzul: %s\n", problem.c_str());
 }
 
 }  // namespace eng

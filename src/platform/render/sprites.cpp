@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <utility>
+
+#include "platform/system/file_contents.hpp"
 
 namespace eng {
 
@@ -360,10 +360,8 @@ bool SpriteCache::drafted(const std::string& name) {
 
 bool SpriteCache::load(const std::string& name, Entry& entry) {
   const std::filesystem::path file = folder_ / (name + ".svg");
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  entry.svg = text.str();
+  const std::optional<std::string> text = file_contents(file);
+  entry.svg = text.value_or("");
   entry.box = view_box(entry.svg);
   entry.fixed_seconds = seconds_per_byte_ * static_cast<double>(entry.svg.size());
   if (entry.box) {
@@ -381,8 +379,8 @@ bool SpriteCache::load(const std::string& name, Entry& entry) {
   if (natural && natural->h > 0)
     entry.aspect = static_cast<float>(natural->w) / static_cast<float>(natural->h);
   if (entry.aspect > 0.0f) return true;
-  std::cerr << "suzul: sprite \"" << name << "\": cannot draw " << file.string() << ": "
-            << (in ? SDL_GetError() : "no such file") << '\n';
+  std::fprintf(stderr, "suzul: sprite \"%s\": cannot draw %s: %s\n", name.c_str(), file.c_str(),
+               text ? SDL_GetError() : "no such file");
   return false;
 }
 
@@ -429,8 +427,8 @@ SpriteCache::Raster* SpriteCache::keep(const std::string& name, Entry& entry, gl
   SDL_Rect rect{0, 0, size.x, size.y};
   Page* page = drawn ? place(size, rect) : nullptr;
   if (!page || !upload(*page, rect, *drawn)) {
-    std::cerr << "suzul: sprite \"" << name << "\": cannot draw it " << size.x << "x" << size.y
-              << ": " << SDL_GetError() << '\n';
+    std::fprintf(stderr, "suzul: sprite \"%s\": cannot draw it %dx%d: %s\n", name.c_str(), size.x,
+                 size.y, SDL_GetError());
     entry.broken = true;
     return nullptr;
   }

@@ -1,9 +1,8 @@
 #include "platform/scene/scene_file.hpp"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <limits>
-#include <sstream>
 #include <string_view>
 
 #include <toml++/toml.h>
@@ -12,6 +11,7 @@
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/lang/texts.hpp"
+#include "platform/system/file_contents.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace eng {
@@ -363,12 +363,10 @@ const SceneDesc& SceneLibrary::get(const std::string& scene) {
 
 ParsedScene SceneLibrary::parse(const std::string& scene) const {
   const std::filesystem::path file = file_of(scene);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SceneError(file.string() + ":1: cannot read the scene file");
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::optional<std::string> text = file_contents(file);
+  if (!text) throw SceneError(file.string() + ":1: cannot read the scene file");
   return ParsedScene(std::make_unique<ParsedScene::Text>(
-      ParsedScene::Text{scene, file.string(), Parser::parse(text.str(), file.string())}));
+      ParsedScene::Text{scene, file.string(), Parser::parse(*text, file.string())}));
 }
 
 const SceneDesc& SceneLibrary::read(const ParsedScene& parsed) {
