@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 
 SUZUL_COMPONENT(bannerreklam);
 

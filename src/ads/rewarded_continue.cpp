@@ -2,7 +2,7 @@
 
 #include "ads/message.hpp"
 #include "endrun/run_control.hpp"
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/time/clock.hpp"
 
 SUZUL_COMPONENT(videoizle);

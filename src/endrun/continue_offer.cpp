@@ -1,7 +1,7 @@
 #include "endrun/continue_offer.hpp"
 
 #include "endrun/run_control.hpp"
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/system/random.hpp"
 #include "platform/time/clock.hpp"
 #include "state/keys.hpp"

@@ -1,7 +1,7 @@
 #include "endrun/pause.hpp"
 
 #include "endrun/run_control.hpp"
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/time/clock.hpp"
 #include "state/shared.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "ads/interstitial.hpp"
 #include "endrun/run_control.hpp"
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/time/clock.hpp"
 #include "state/keys.hpp"
 #include "state/shared.hpp"

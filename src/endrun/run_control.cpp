@@ -1,7 +1,7 @@
 #include "endrun/run_control.hpp"
 
 #include "flight/oyuncu.hpp"
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "state/keys.hpp"
 #include "state/shared.hpp"
 

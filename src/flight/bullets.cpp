@@ -1,6 +1,6 @@
 #include "flight/bullets.hpp"
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 
 namespace flight {
 

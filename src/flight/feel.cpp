@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine.hpp"
-#include "platform/render/screen_feel.hpp"
 #include "platform/api.hpp"
+#include "platform/render/screen_feel.hpp"
 #include "platform/time/clock.hpp"
 #include "state/keys.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/time/clock.hpp"
 
 namespace flight {

@@ -5,7 +5,7 @@
 
 #include "flight/firing.hpp"
 #include "flight/oyuncu.hpp"
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/system/random.hpp"
 #include "platform/time/clock.hpp"
 #include "state/keys.hpp"

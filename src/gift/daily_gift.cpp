@@ -1,7 +1,8 @@
 #include "gift/daily_gift.hpp"
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/system/calendar.hpp"
+#include "platform/system/events.hpp"
 #include "score/number_text.hpp"
 #include "state/keys.hpp"
 

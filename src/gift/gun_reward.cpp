@@ -4,7 +4,7 @@
 #include <string>
 
 #include "guns/gun_health.hpp"
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "score/number_text.hpp"
 
 SUZUL_COMPONENT(silahkazancı);

@@ -1,6 +1,6 @@
 #include "guns/effects.hpp"
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 
 template <const guns::EffectRow& row>
 void short_lived<row>::start() {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "flight/firing.hpp"
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/physics/physics.hpp"
 #include "state/keys.hpp"
 

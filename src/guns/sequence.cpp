@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/system/events.hpp"
 #include "platform/time/clock.hpp"
 #include "state/keys.hpp"

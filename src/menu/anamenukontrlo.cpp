@@ -1,6 +1,6 @@
 #include "menu/anamenukontrlo.hpp"
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "state/keys.hpp"
 #include "state/shared.hpp"
 

@@ -1,6 +1,6 @@
 #include "menu/balances.hpp"
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "score/number_text.hpp"
 
 template <const menu::BalanceRow& row>

@@ -1,8 +1,7 @@
 #include "menu/exit.hpp"
 
-#include "platform/engine.hpp"
-#include "platform/system/events.hpp"
 #include "platform/api.hpp"
+#include "platform/system/events.hpp"
 
 SUZUL_COMPONENT(exitthegame);
 SUZUL_COMPONENT(cıkısbutton);

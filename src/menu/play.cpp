@@ -1,6 +1,6 @@
 #include "menu/play.hpp"
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/input/input.hpp"
 
 SUZUL_COMPONENT(play);

@@ -1,6 +1,5 @@
 #include "menu/vibration.hpp"
 
-#include "platform/engine.hpp"
 #include "platform/api.hpp"
 #include "state/keys.hpp"
 

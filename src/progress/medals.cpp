@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/store/catalog.hpp"
 #include "progress/keys.hpp"
 #include "state/keys.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/time/clock.hpp"
 #include "progress/keys.hpp"
 #include "progress/medals.hpp"

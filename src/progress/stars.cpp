@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/anim/animator.hpp"
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "progress/keys.hpp"
 #include "progress/tracker.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "guns/gun_health.hpp"
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/time/clock.hpp"
 #include "progress/keys.hpp"
 #include "progress/medals.hpp"

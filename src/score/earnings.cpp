@@ -1,6 +1,6 @@
 #include "score/earnings.hpp"
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "score/score.hpp"
 
 template <const WalletTable& kTable, class Statics>

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/time/clock.hpp"
 #include "score/number_text.hpp"
 #include "state/keys.hpp"

@@ -1,6 +1,6 @@
 #include "shop/karaketsecmekontrol.hpp"
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "state/keys.hpp"
 
 SUZUL_COMPONENT(karaketsecmekontrol);

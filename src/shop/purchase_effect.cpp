@@ -1,6 +1,6 @@
 #include "shop/purchase_effect.hpp"
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 
 SUZUL_COMPONENT(satınalefekti);
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/engine.hpp"
+#include "platform/api.hpp"
 #include "platform/system/events.hpp"
 #include "platform/time/clock.hpp"
 
