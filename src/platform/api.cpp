@@ -150,6 +150,13 @@ bool sound_paused() {
   return engine().sound_paused();
 }
 
+// ---- the local date
+
+Date today() {
+  const std::optional<Date>& fixed = engine().options().date;
+  return fixed ? *fixed : system_date();
+}
+
 // ---- the world outside
 
 bool open_url(std::string_view url) {

@@ -17,6 +17,7 @@
 namespace eng {
 
 class AdService;
+struct Date;
 class Engine;
 class Events;
 class Object;
@@ -93,6 +94,10 @@ void choose_language(Language language);
 float volume();
 void set_volume(float volume);
 bool sound_paused();
+
+// ---- the local date, the day a daily reward belongs to: the engine's fixed one
+// (EngineOptions::date, --date), else the system's (platform/system/calendar.hpp)
+Date today();
 
 // ---- the world outside
 // Opens an http or https link in the player's browser, never through a shell. Other schemes are

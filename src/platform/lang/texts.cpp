@@ -11,7 +11,6 @@
 
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
-#include "platform/engine.hpp"
 #include "platform/host/host.hpp"
 #include "platform/system/file_contents.hpp"
 #include "platform/ui/widgets.hpp"

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <ctime>
 
-#include "platform/engine.hpp"
-
 namespace eng {
 
 namespace {
@@ -29,13 +27,6 @@ std::optional<int> digits(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-Date system_date() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 }  // namespace
@@ -72,9 +63,11 @@ std::int64_t day_count(Date date) {
   return era * 146097 + day_of_era - 719468;
 }
 
-Date today() {
-  const std::optional<Date>& fixed = engine().options().date;
-  return fixed ? *fixed : system_date();
+Date system_date() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 }  // namespace eng

@@ -22,7 +22,8 @@ std::optional<Date> date_of_number(std::int32_t number);
 // Days since 1 January 1970, so that two dates subtract.
 std::int64_t day_count(Date date);
 
-// The running engine's date: the fixed one, else the local date of the system's clock.
-Date today();
+// The local date of the system's clock (eng::today(), platform/api.hpp, is the running
+// engine's: the fixed one, else this).
+Date system_date();
 
 }  // namespace eng
