@@ -46,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScene{"malformed", "[[object]]\nname = \"a\"\nposition = [1, \n",
                  "3: Error while parsing array: encountered end-of-file"},
+        BadScene{"a header's name starting with neither a letter nor a quote",
+                 "[[object]]\nname = \"a\"\n\n[[~object]]\nname = \"b\"\n",
+                 "4: Error while parsing key: expected bare key starting character or string "
+                 "delimiter, saw '~'"},
         BadScene{"unknown class", "[[object]]\nname = \"a\"\n[object.rigidbdy]\n",
                  "3: unknown component class \"rigidbdy\""},
         BadScene{"unknown field", "[[object]]\nname = \"a\"\n[object.rigidbody]\nmas = 1.0\n",

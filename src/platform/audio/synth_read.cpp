@@ -9,13 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#if __has_include(<toml++/toml.hpp>)
-#include <toml++/toml.hpp>
-#else
-#include <toml++/toml.h>
-#endif
-
 #include "platform/audio/synth_recipe.hpp"
+#include "platform/scene/toml.hpp"
 #include "platform/system/file_contents.hpp"
 
 namespace eng::synth {

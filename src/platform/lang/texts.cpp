@@ -7,11 +7,10 @@
 #include <limits>
 #include <memory>
 
-#include <toml++/toml.h>
-
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/host/host.hpp"
+#include "platform/scene/toml.hpp"
 #include "platform/system/file_contents.hpp"
 #include "platform/ui/widgets.hpp"
 

@@ -5,12 +5,11 @@
 #include <limits>
 #include <string_view>
 
-#include <toml++/toml.h>
-
 #include "platform/core/field_value.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/lang/texts.hpp"
+#include "platform/scene/toml.hpp"
 #include "platform/system/file_contents.hpp"
 #include "platform/ui/widgets.hpp"
 
