@@ -50,6 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "[[object]]\nname = \"a\"\n\n[[~object]]\nname = \"b\"\n",
                  "4: Error while parsing key: expected bare key starting character or string "
                  "delimiter, saw '~'"},
+        BadScene{"a header cut short by a letter beyond ASCII",
+                 "[[object]]\nname = \"a\"\n\n[[objektı\"\nname = \"b\"\n",
+                 "4: Error while parsing table header: expected ']', saw 'ı'"},
         BadScene{"unknown class", "[[object]]\nname = \"a\"\n[object.rigidbdy]\n",
                  "3: unknown component class \"rigidbdy\""},
         BadScene{"unknown field", "[[object]]\nname = \"a\"\n[object.rigidbody]\nmas = 1.0\n",
