@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Volley{"a wall below, climbed over", -2.0f, -4.6f, -0.9f, true},
                       // Climbing meets the upper edge: only a fall caught late gets under it.
                       Volley{"a wall up to the upper edge, dropped under", 3.5f, 2.4f, 4.6f, true},
+                      Volley{"a deeper wall, a longer drop", 3.0f, 0.75f, 4.6f, true},
                       Volley{"a wall from edge to edge", 0.0f, -4.6f, 4.6f, false}));
 
 }  // namespace
