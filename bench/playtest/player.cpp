@@ -178,28 +178,7 @@ class Player {
       shots.push_back(
           {n.first_position + n.first_velocity * static_cast<float>(at->time - n.first_seen),
            n.first_velocity, n.radius});
-    const auto touched = [&](const std::vector<float>& heights) {
-      return std::any_of(shots.begin(), shots.end(), [&](const bot::Shot& shot) {
-        return bot::touches(flight, heights, shot, 0.0f);
-      });
-    };
-    const double flight_time = 2.0;
-    std::vector<std::vector<double>> plans{{}, {0.0}, {0.0, 0.25}, {0.0, 0.2, 0.4}, {0.3}, {0.5}};
-    // Steady tapping to climb or to hold a new height: a pattern's later shots come after the
-    // first ones have passed.
-    for (const double start : {0.0, 0.3})
-      for (const double every : {0.45, 0.7, 1.0}) {
-        plans.emplace_back();
-        for (double t = start; t < flight_time; t += every) plans.back().push_back(t);
-      }
-    for (const auto& taps : plans) {
-      const std::vector<float> heights = bot::forecast(flight, taps, flight_time);
-      const bool edge = std::any_of(heights.begin(), heights.end(), [&](float y) {
-        return y <= flight.lowest || y >= flight.highest;
-      });
-      if (!edge && !touched(heights)) return true;
-    }
-    return false;
+    return bot::can_escape(flight, shots, 2.0);
   }
 
   bool over(const Field& f) {

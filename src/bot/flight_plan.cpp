@@ -127,4 +127,24 @@ bool should_tap(const FlightPlanInput& in) {
   return tap < wait;
 }
 
+bool can_escape(const Flight& flight, const std::vector<Shot>& shots, double seconds) {
+  std::vector<std::vector<double>> plans{{}, {0.0}, {0.0, 0.25}, {0.0, 0.2, 0.4}, {0.3}, {0.5}};
+  // A pattern's later shots come after the first ones have passed; dropping under a volley
+  // needs the fall caught before the lower edge.
+  for (const double start : {0.0, 0.3, 0.6, 0.9, 1.2})
+    for (const double every : {0.45, 0.7, 1.0}) {
+      plans.emplace_back();
+      for (double t = start; t < seconds; t += every) plans.back().push_back(t);
+    }
+  return std::any_of(plans.begin(), plans.end(), [&](const std::vector<double>& taps) {
+    const std::vector<float> heights = forecast(flight, taps, seconds);
+    const bool edge = std::any_of(heights.begin(), heights.end(), [&](float y) {
+      return y <= flight.lowest || y >= flight.highest;
+    });
+    return !edge && std::none_of(shots.begin(), shots.end(), [&](const Shot& shot) {
+      return touches(flight, heights, shot, 0.0f);
+    });
+  });
+}
+
 }  // namespace bot

@@ -54,4 +54,8 @@ std::vector<float> forecast(const Flight& flight, const std::vector<double>& tap
 bool touches(const Flight& flight, const std::vector<float>& heights, const Shot& shot,
              float margin);
 
+// Whether some tapping begun now (none, a few taps, or steady tapping to climb or hold a height,
+// at once or after a fall) keeps clear of every shot and of both edges for `seconds`.
+bool can_escape(const Flight& flight, const std::vector<Shot>& shots, double seconds);
+
 }  // namespace bot
