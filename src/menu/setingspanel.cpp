@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "platform/api.hpp"
 #include "platform/engine.hpp"
 #include "platform/lang/texts.hpp"
-#include "platform/api.hpp"
 
 SUZUL_COMPONENT(setingspanel);
 
