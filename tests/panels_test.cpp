@@ -1,5 +1,6 @@
 // Presses on the game's own scenes as a phone 390 CSS px wide takes them: an open panel keeps
 // every press for its own buttons, and every button shown is a target of at least 48×48 px.
+#include <algorithm>
 #include <functional>
 
 #include "endrun/pause.hpp"
@@ -130,6 +131,22 @@ TEST_P(StillPanels, EveryButtonOnACardStandsOnItsFace) {
   }
 }
 
+// An open panel is drawn over everything outside it: what comes after its pictures in the
+// drawing order is its own.
+TEST_P(StillPanels, NothingOutsideTheOpenPanelIsDrawnOverIt) {
+  if (!GetParam().panel) return;
+  const auto& nodes = layout_.nodes();
+  const eng::Object& panel = object(GetParam().panel);
+  // The balances and the bar's buttons stand over the shop and the medals, which open below it.
+  const eng::Object* bar = exists("üstbar") ? &object("üstbar") : nullptr;
+  const auto at = std::find_if(nodes.begin(), nodes.end(),
+                               [&](const eng::UiNode& n) { return n.object == &panel; });
+  ASSERT_NE(at, nodes.end());
+  for (auto n = nodes.begin() + static_cast<std::ptrdiff_t>(at->subtree_end); n != nodes.end(); ++n)
+    if (n->alpha > 0.0f && !(bar && inside(*n->object, *bar)))
+      ADD_FAILURE() << n->object->name() << " is drawn over " << panel.name();
+}
+
 // Every picture the window draws shows a scene after its start: never one as its file lays it
 // out, every self-hiding panel open, in the frame that loads it. On the way into a run, out of it
 // through the pause menu, and into a new one from there.
@@ -161,6 +178,8 @@ const Screen kStill[] = {{"menu", "anamenü", nullptr, nullptr},
                          {"shop", "anamenü", "karakterpaneli", "dükkantuşu"},
                          {"settings", "anamenü", "ayarpaneli", "ayarlartuşu"},
                          {"exit", "anamenü", "çıkışpaneli", "çıkıştuşu"},
+                         {"medals", "anamenü", "rozetpaneli", "rozetlertuşu"},
+                         {"gift", "anamenü", "hediyepaneli", "hediyetuşu"},
                          {"play", "oyun", nullptr, nullptr},
                          {"pause", "oyun", "duraklatmamenüsü", "duraklat"},
                          {"offer", "oyun", "devampaneli", nullptr},
