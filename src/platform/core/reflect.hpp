@@ -1,8 +1,10 @@
 #pragma once
 // Every component class lists its fields and operations once, by their own names: the scene
 // loader sets fields from that table, the driver reads and writes them, the dump prints them.
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -96,28 +98,52 @@ struct NumberRange {
   double most = std::numeric_limits<float>::max();
 };
 
+// A member pointer kept as bytes beside the one function that knows its type: a std::function
+// per field would make each field's registration code of its own.
+struct MemberBytes {
+  alignas(std::max_align_t) std::array<std::byte, 16> bytes{};
+
+  template <class P>
+  static MemberBytes of(P member) {
+    static_assert(sizeof(P) <= sizeof(bytes) && std::is_trivially_copyable_v<P>);
+    MemberBytes kept;
+    std::memcpy(kept.bytes.data(), &member, sizeof member);
+    return kept;
+  }
+  template <class P>
+  P as() const {
+    P member;
+    std::memcpy(&member, bytes.data(), sizeof member);
+    return member;
+  }
+};
+
 struct FieldInfo {
   std::string name;
   FieldKind kind;
-  std::function<void*(Component&)> address;
+  MemberBytes member;
+  void* (*address_in)(Component&, const MemberBytes&) = nullptr;
   Component* (*find_on)(Object&) = nullptr;          // component references: the first fitting one
   const ClassInfo* const* target = nullptr;          // component references: the class they expect
   std::span<const std::string_view> words;           // choices: the words, in the enum's order
   std::string (*check)(std::string_view) = nullptr;  // strings: what is wrong with a value
   NumberRange range;                                 // numbers: the values it takes
+  void* address(Component& component) const { return address_in(component, member); }
   std::string target_name() const;
 };
 
 struct Operation {
   std::string name;
   bool takes_int;
-  std::function<void(Component&, int)> call;
+  MemberBytes member;
+  void (*call_in)(Component&, int, const MemberBytes&) = nullptr;
+  void call(Component& component, int value) const { call_in(component, value, member); }
 };
 
 struct ClassInfo {
   std::string name;
-  std::function<std::unique_ptr<Component>()> create;
-  std::function<std::unique_ptr<Component>(const Component&)> clone;
+  std::unique_ptr<Component> (*create)() = nullptr;
+  std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
   std::vector<FieldInfo> fields;
   std::vector<Operation> operations;
 
@@ -147,7 +173,10 @@ class Fields {
     FieldInfo field;
     field.name = std::move(name);
     field.kind = kind_of<M>();
-    field.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+    field.member = MemberBytes::of(member);
+    field.address_in = [](Component& c, const MemberBytes& m) -> void* {
+      return &(static_cast<T&>(c).*m.as<M T::*>());
+    };
     if constexpr (std::is_base_of_v<RefBase, M> && !std::is_same_v<M, Prefab> &&
                   !std::is_same_v<M, Ref<Object>>) {
       using Target = std::remove_cvref_t<decltype(*std::declval<M>())>;
@@ -175,14 +204,18 @@ class Fields {
   }
 
   Fields& operation(std::string name, void (T::*op)(int)) {
-    info_.operations.push_back({std::move(name), true, [op](Component& c, int value) {
-                                  (static_cast<T&>(c).*op)(value);
+    using Op = void (T::*)(int);
+    info_.operations.push_back({std::move(name), true, MemberBytes::of(op),
+                                [](Component& c, int value, const MemberBytes& m) {
+                                  (static_cast<T&>(c).*m.as<Op>())(value);
                                 }});
     return *this;
   }
   Fields& operation(std::string name, void (T::*op)()) {
+    using Op = void (T::*)();
     info_.operations.push_back(
-        {std::move(name), false, [op](Component& c, int) { (static_cast<T&>(c).*op)(); }});
+        {std::move(name), false, MemberBytes::of(op),
+         [](Component& c, int, const MemberBytes& m) { (static_cast<T&>(c).*m.as<Op>())(); }});
     return *this;
   }
 
@@ -229,8 +262,10 @@ const ClassInfo& register_class(std::string name) {
   register_engine_classes();  // game classes refer to engine ones while they describe themselves
   ClassInfo info;
   info.name = std::move(name);
-  info.create = [] { return std::make_unique<T>(); };
-  info.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+  info.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+  info.clone = [](const Component& c) -> std::unique_ptr<Component> {
+    return std::make_unique<T>(static_cast<const T&>(c));
+  };
   Fields<T> fields(info);
   T::describe(fields);
   T::class_info = &Registry::get().add(std::move(info));
