@@ -5,6 +5,21 @@
 
 namespace eng {
 
+FieldInfo& add_field(ClassInfo& info, std::string_view name, FieldKind kind, MemberBytes member,
+                     void* (*address_in)(Component&, const MemberBytes&)) {
+  FieldInfo& field = info.fields.emplace_back();
+  field.name = name;
+  field.kind = kind;
+  field.member = member;
+  field.address_in = address_in;
+  return field;
+}
+
+void add_operation(ClassInfo& info, std::string_view name, bool takes_int, MemberBytes member,
+                   void (*call_in)(Component&, int, const MemberBytes&)) {
+  info.operations.push_back({std::string(name), takes_int, member, call_in});
+}
+
 std::string FieldInfo::target_name() const {
   return target && *target ? (*target)->name : "?";
 }

@@ -153,6 +153,12 @@ struct ClassInfo {
   const FieldInfo* field_at(Component& component, const void* address) const;
 };
 
+// Out of line, so that a class's description compiles to a row of calls.
+FieldInfo& add_field(ClassInfo& info, std::string_view name, FieldKind kind, MemberBytes member,
+                     void* (*address_in)(Component&, const MemberBytes&));
+void add_operation(ClassInfo& info, std::string_view name, bool takes_int, MemberBytes member,
+                   void (*call_in)(Component&, int, const MemberBytes&));
+
 void register_engine_classes();
 
 // The component classes by name; it holds the engine's own from its first use.
@@ -169,14 +175,11 @@ class Fields {
   explicit Fields(ClassInfo& info) : info_(info) {}
 
   template <class M>
-  Fields& operator()(std::string name, M T::*member) {
-    FieldInfo field;
-    field.name = std::move(name);
-    field.kind = kind_of<M>();
-    field.member = MemberBytes::of(member);
-    field.address_in = [](Component& c, const MemberBytes& m) -> void* {
-      return &(static_cast<T&>(c).*m.as<M T::*>());
-    };
+  Fields& operator()(std::string_view name, M T::*member) {
+    FieldInfo& field = add_field(info_, name, kind_of<M>(), MemberBytes::of(member),
+                                 [](Component& c, const MemberBytes& m) -> void* {
+                                   return &(static_cast<T&>(c).*m.as<M T::*>());
+                                 });
     if constexpr (std::is_base_of_v<RefBase, M> && !std::is_same_v<M, Prefab> &&
                   !std::is_same_v<M, Ref<Object>>) {
       using Target = std::remove_cvref_t<decltype(*std::declval<M>())>;
@@ -184,38 +187,37 @@ class Fields {
       field.target = &Target::class_info;  // read later: it may register after this class
     }
     if constexpr (std::is_enum_v<M>) field.words = words<M>();
-    info_.fields.push_back(std::move(field));
     return *this;
   }
 
   // A string field whose values `check` vets (it returns what is wrong, empty when nothing is).
-  Fields& operator()(std::string name, std::string T::*member,
+  Fields& operator()(std::string_view name, std::string T::*member,
                      std::string (*check)(std::string_view)) {
-    (*this)(std::move(name), member);
+    (*this)(name, member);
     info_.fields.back().check = check;
     return *this;
   }
 
   // A number field that takes only the values of `range`.
-  Fields& operator()(std::string name, float T::*member, NumberRange range) {
-    (*this)(std::move(name), member);
+  Fields& operator()(std::string_view name, float T::*member, NumberRange range) {
+    (*this)(name, member);
     info_.fields.back().range = range;
     return *this;
   }
 
-  Fields& operation(std::string name, void (T::*op)(int)) {
+  Fields& operation(std::string_view name, void (T::*op)(int)) {
     using Op = void (T::*)(int);
-    info_.operations.push_back({std::move(name), true, MemberBytes::of(op),
-                                [](Component& c, int value, const MemberBytes& m) {
-                                  (static_cast<T&>(c).*m.as<Op>())(value);
-                                }});
+    add_operation(info_, name, true, MemberBytes::of(op),
+                  [](Component& c, int value, const MemberBytes& m) {
+                    (static_cast<T&>(c).*m.as<Op>())(value);
+                  });
     return *this;
   }
-  Fields& operation(std::string name, void (T::*op)()) {
+  Fields& operation(std::string_view name, void (T::*op)()) {
     using Op = void (T::*)();
-    info_.operations.push_back(
-        {std::move(name), false, MemberBytes::of(op),
-         [](Component& c, int, const MemberBytes& m) { (static_cast<T&>(c).*m.as<Op>())(); }});
+    add_operation(
+        info_, name, false, MemberBytes::of(op),
+        [](Component& c, int, const MemberBytes& m) { (static_cast<T&>(c).*m.as<Op>())(); });
     return *this;
   }
 
