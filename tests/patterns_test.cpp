@@ -88,22 +88,25 @@ Volley first_volley(const Json& dump, int gun) {
 struct Watched {
   std::vector<Json> dumps;
   Volley volley;
-  long seen_at = -1;  // the frame of the first dump that shows it
+  long seen_at = -1;  // the frame of the dump that shows it
 };
 
-// Dumps every tenth of a second for `seconds`, and the gun's first volley in them.
+// One run of `seconds` with a dump at its end (its events cover the whole run), and the gun's
+// first volley as a second run shows it a frame after it was fired, once its bullets fly.
 Watched watch(int gun, const std::string& aim, double seconds) {
-  std::string script = gun_on_screen(gun, aim);
-  for (int i = 0; i < static_cast<int>(seconds * 10); ++i) script += "run 0.1\ndump\n";
-  const auto r = test::run_suzul(script);
+  const std::string setup = gun_on_screen(gun, aim);
+  const auto r = test::run_suzul(setup + "run " + std::to_string(seconds) + "\ndump\n");
   EXPECT_EQ(r.status, 0) << r.err;
   Watched w;
   w.dumps = test::dumps_of(r);
   for (const Json& d : w.dumps)
-    if (Volley v = first_volley(d, gun); !v.bullets.empty()) {
-      w.volley = v, w.seen_at = d["frame"];
-      break;
-    }
+    for (const Json& e : d["events"])
+      if (w.seen_at < 0 && e["kind"] == "spawn" && e["copy_of"] == "mermi" + std::to_string(gun))
+        w.seen_at = e["frame"].get<long>() + 1;
+  if (w.seen_at < 0) return w;
+  const auto shown = test::run_suzul(setup + "frame " + std::to_string(w.seen_at) + "\ndump\n");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  w.volley = first_volley(test::dumps_of(shown).at(0), gun);
   return w;
 }
 
