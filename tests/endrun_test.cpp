@@ -330,6 +330,39 @@ TEST_F(PlayFieldPanels, BackIsThePauseInARunAndTheExitQuestionOnTheMenu) {
   }
 }
 
+struct BackCase {
+  const char* scene;
+  const char* opener;  // the button that opens the panel
+  const char* close;   // the panel's own close button, which back presses
+  friend std::ostream& operator<<(std::ostream& os, const BackCase& c) { return os << c.opener; }
+};
+
+class BackClosesThePanel : public test::GameMenu, public ::testing::WithParamInterface<BackCase> {};
+
+// A phone's back closes the open panel rather than do nothing under it; once it is closed back is
+// the scene's own again.
+TEST_P(BackClosesThePanel, ByItsOwnCloseButton) {
+  const BackCase& c = GetParam();
+  load(c.scene);
+  const eng::Button* scene_back = eng::game_hooks().back_button(engine().world());
+  press(c.opener);
+  frames(60);  // the panel has popped up
+  eng::Button* back = eng::game_hooks().back_button(engine().world());
+  ASSERT_EQ(back, object(c.close).find<eng::Button>());
+  eng::input().press(*back);
+  frames(60);
+  EXPECT_FALSE(object(c.close).active()) << "the panel is closed";
+  EXPECT_EQ(eng::game_hooks().back_button(engine().world()), scene_back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, BackClosesThePanel,
+                         ::testing::Values(BackCase{"anamenü", "ayarlartuşu", "ayarlarıkapat"},
+                                           BackCase{"anamenü", "dükkantuşu", "dükkanıkapat"},
+                                           BackCase{"anamenü", "rozetlertuşu", "rozetlerikapat"},
+                                           BackCase{"anamenü", "hediyetuşu", "hediyeyikapat"},
+                                           BackCase{"anamenü", "çıkıştuşu", "hayırtuşu"},
+                                           BackCase{"oyun", "duraklat", "kapattuşu"}));
+
 TEST_F(PlayFieldPanels, ThePauseMenuKeepsPressesOffTheOfferUnderIt) {
   object("devampaneli").set_active(true);
   frames(60);  // the card has popped up

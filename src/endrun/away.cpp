@@ -1,5 +1,7 @@
 #include "endrun/away.hpp"
 
+#include <array>
+
 #include "flight/oyuncu.hpp"
 #include "platform/core/guard.hpp"
 #include "platform/engine.hpp"
@@ -37,7 +39,14 @@ eng::Button* shown_pause_button(const eng::World& world) {
   return shown_button(world, "duraklat");
 }
 
+// What the back key closes before anything else, as a phone's back does: the open panel, by its
+// own close button (the exit question by its "no", the pause menu by its cross).
+constexpr std::array kPanelCloseButtons = {"hayırtuşu",    "rozetlerikapat", "hediyeyikapat",
+                                           "dükkanıkapat", "ayarlarıkapat",  "kapattuşu"};
+
 eng::Button* back_button(const eng::World& world) {
+  for (const char* close : kPanelCloseButtons)
+    if (eng::Button* button = shown_button(world, close)) return button;
   if (eng::Button* pause = shown_pause_button(world)) return pause;
   return shown_button(world, "çıkıştuşu");
 }
