@@ -8,7 +8,7 @@ prefix=$(scripts/web-setup.sh | tail -1)
 build="${SUZUL_WEB_BUILD:-build/web}"
 site=$build/site
 limit=$((1024 * 1024))
-limit_br=$((620 * 1024))  # what most phones are sent: brotli
+limit_br=$((590 * 1024))  # what most phones are sent: brotli
 export NODE_PATH=/usr/share/nodejs
 export EM_CLOSURE_COMPILER="${prefix%/prefix}/closure/node_modules/.bin/google-closure-compiler"
 
@@ -70,13 +70,13 @@ for f in "${files[@]}"; do
   total_br=$((total_br + size_br))
   printf 'web-build: %-28s %8d bytes gzip %8d bytes brotli\n' "$f" "$size" "$size_br"
 done
-printf 'web-build: everything a phone downloads: %d bytes gzip (%d KiB of at most 1024), %d bytes brotli (%d KiB of at most 620)\n' \
+printf 'web-build: everything a phone downloads: %d bytes gzip (%d KiB of at most 1024), %d bytes brotli (%d KiB of at most 590)\n' \
   "$total" $((total / 1024)) "$total_br" $((total_br / 1024))
 if ((total > limit)); then
   echo "web-build: the download is over 1 MB" >&2
   exit 1
 fi
 if ((total_br > limit_br)); then
-  echo "web-build: the brotli download is over 620 KiB" >&2
+  echo "web-build: the brotli download is over 590 KiB" >&2
   exit 1
 fi
