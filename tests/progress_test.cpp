@@ -303,6 +303,21 @@ TEST_F(MedalBanner, WaitsWhileAPanelIsOpenOrABulletFliesUnderItAndThenShows) {
   }
 }
 
+TEST_F(MedalBanner, ShowsTheNameOfEachMedalItAnnouncesInTheLanguageShown) {
+  // Two in a row, neither the one the scene's box was written with.
+  for (const char* medal : {"onzafer", "kusursuz"}) {
+    SCOPED_TRACE(medal);
+    std::size_t bit = 0;
+    while (progress::kMedals.at(bit).name != medal) ++bit;
+    progress::rozetduyurusu::bekleyen = 1 << bit;
+    ASSERT_TRUE(until([&] { return banner() && banner_name() == "rozet." + std::string(medal); }));
+    const std::string* words = engine().texts().find(engine().language(), banner_name());
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(component<eng::Text>("rozetkutusuadı").text, *words);
+    EXPECT_TRUE(until([&] { return !banner(); }));
+  }
+}
+
 TEST_F(MedalBanner, NeverShowsOverTheResultAndWaitsForTheNextRun) {
   win_level();
   open_result();

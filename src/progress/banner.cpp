@@ -49,8 +49,7 @@ void rozetduyurusu::begin(int medal) {
   kalan = süre;
   const std::string name(progress::kMedals.at(static_cast<std::size_t>(medal)).name);
   resim->sprite = eng::Sprite{"rozet_" + name};
-  ad->key = "rozet." + name;
-  ad->fields_changed();
+  eng::show_key(*ad, "rozet." + name);
 }
 
 bool rozetduyurusu::blocked() {
