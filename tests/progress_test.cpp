@@ -375,4 +375,27 @@ TEST(ProgressDump, TheDriversDumpShowsTheRecordTheStarsAndTheMedals) {
   EXPECT_EQ(test::errors_of(d), "");
 }
 
+TEST(ProgressDump, EveryMedalAnnouncedInARunPopsUpUnderItsOwnName) {
+  // The character hovers where it starts and outlives every bullet; two medals wait.
+  std::string script =
+      "load oyun\nframe 2\nset karakter kontrol kalancan 1000\n"
+      "set karakter rigidbody gravity_scale 0\nset karakter rigidbody velocity 0,0\n"
+      "set rozetduyurusu.bekleyen 6\n";
+  for (int i = 0; i < 60; ++i) script += "run 0.25\ndump\n";
+  const test::RunResult r = test::run_suzul(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;  // each name the box showed, in order
+  int pops = 0;
+  for (const test::Json& d : test::dumps_of(r)) {
+    for (const test::Json& e : test::events_of(d, "trigger"))
+      if (e["object"] == "rozetkutusu" && e["name"] == "rozet") ++pops;
+    if (!test::active(d, "rozetkutusu")) continue;
+    const std::string name = test::fields_of(d, "rozetkutusuadı", "text")["text"];
+    if (names.empty() || names.back() != name) names.push_back(name);
+  }
+  // The two waiting, and the first gun's if the character's gun has destroyed it meanwhile.
+  EXPECT_GE(names.size(), 2u);
+  EXPECT_EQ(pops, static_cast<int>(names.size())) << "one pop for each medal shown";
+}
+
 }  // namespace
