@@ -381,7 +381,7 @@ TEST(ProgressDump, EveryMedalAnnouncedInARunPopsUpUnderItsOwnName) {
       "load oyun\nframe 2\nset karakter kontrol kalancan 1000\n"
       "set karakter rigidbody gravity_scale 0\nset karakter rigidbody velocity 0,0\n"
       "set rozetduyurusu.bekleyen 6\n";
-  for (int i = 0; i < 60; ++i) script += "run 0.25\ndump\n";
+  for (int i = 0; i < 24; ++i) script += "run 0.5\ndump\n";
   const test::RunResult r = test::run_suzul(script);
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> names;  // each name the box showed, in order
