@@ -189,6 +189,33 @@ TEST_F(MenuTest, WhereTheGameCannotQuitThereIsNoExitButtonAndTheBarEndsAsBefore)
   EXPECT_TRUE(texts(EventKind::Quit).empty());
 }
 
+// How far a button sits from the mascot, across, in the reference canvas's units.
+float across_from_mascot(const eng::World& world, glm::vec2 screen, const std::string& button) {
+  eng::UiLayout layout;
+  layout.build(world, screen);
+  const eng::UiNode* mascot = layout.node_of(*world.find("maskot", true));
+  const eng::UiNode* shown = layout.node_of(*world.find(button, true));
+  if (!mascot || !shown) return 0;
+  return (shown->laid_out_center.x - mascot->laid_out_center.x) / eng::canvas_scale(screen);
+}
+
+// A window or a tablet wider than the game's column shows more at the sides; the gift's and
+// the medals' buttons stay beside the mascot, not at the screen's far edges.
+TEST_F(MenuTest, TheGiftAndMedalButtonsStayBesideTheMascotOnAnyScreen) {
+  open_menu();
+  frames(60);  // the menu's opening animations have ended
+  const glm::vec2 screens[] = {{390.0f, 844.0f}, {900.0f, 600.0f}, {768.0f, 1024.0f}};
+  for (const char* button : {"hediyetuşu", "rozetlertuşu"}) {
+    const float on_a_phone_shaped_screen =
+        across_from_mascot(engine().world(), eng::kReferenceCanvas, button);
+    EXPECT_NE(on_a_phone_shaped_screen, 0.0f) << button;
+    for (const glm::vec2 screen : screens)
+      EXPECT_NEAR(across_from_mascot(engine().world(), screen, button), on_a_phone_shaped_screen,
+                  1.0f)
+          << button << " on " << screen.x << "×" << screen.y;
+  }
+}
+
 // Where each of the settings' parts is shown on a phone, by name.
 std::map<std::string, glm::vec2> settings_parts(const eng::World& world) {
   eng::UiLayout layout;

@@ -303,6 +303,21 @@ TEST_F(MedalBanner, WaitsWhileAPanelIsOpenOrABulletFliesUnderItAndThenShows) {
   }
 }
 
+TEST_F(MedalBanner, ShowsTheNameOfEachMedalItAnnouncesInTheLanguageShown) {
+  // Two in a row, neither the one the scene's box was written with.
+  for (const char* medal : {"onzafer", "kusursuz"}) {
+    SCOPED_TRACE(medal);
+    std::size_t bit = 0;
+    while (progress::kMedals.at(bit).name != medal) ++bit;
+    progress::rozetduyurusu::bekleyen = 1 << bit;
+    ASSERT_TRUE(until([&] { return banner() && banner_name() == "rozet." + std::string(medal); }));
+    const std::string* words = engine().texts().find(engine().language(), banner_name());
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(component<eng::Text>("rozetkutusuadı").text, *words);
+    EXPECT_TRUE(until([&] { return !banner(); }));
+  }
+}
+
 TEST_F(MedalBanner, NeverShowsOverTheResultAndWaitsForTheNextRun) {
   win_level();
   open_result();
@@ -358,6 +373,29 @@ TEST(ProgressDump, TheDriversDumpShowsTheRecordTheStarsAndTheMedals) {
   EXPECT_EQ(d["store"]["rozet.ilkzafer"], 1);
   EXPECT_TRUE(d["statics"].contains("rozetduyurusu.bekleyen"));
   EXPECT_EQ(test::errors_of(d), "");
+}
+
+TEST(ProgressDump, EveryMedalAnnouncedInARunPopsUpUnderItsOwnName) {
+  // The character hovers where it starts and outlives every bullet; two medals wait.
+  std::string script =
+      "load oyun\nframe 2\nset karakter kontrol kalancan 1000\n"
+      "set karakter rigidbody gravity_scale 0\nset karakter rigidbody velocity 0,0\n"
+      "set rozetduyurusu.bekleyen 6\n";
+  for (int i = 0; i < 24; ++i) script += "run 0.5\ndump\n";
+  const test::RunResult r = test::run_suzul(script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;  // each name the box showed, in order
+  int pops = 0;
+  for (const test::Json& d : test::dumps_of(r)) {
+    for (const test::Json& e : test::events_of(d, "trigger"))
+      if (e["object"] == "rozetkutusu" && e["name"] == "rozet") ++pops;
+    if (!test::active(d, "rozetkutusu")) continue;
+    const std::string name = test::fields_of(d, "rozetkutusuadı", "text")["text"];
+    if (names.empty() || names.back() != name) names.push_back(name);
+  }
+  // The two waiting, and the first gun's if the character's gun has destroyed it meanwhile.
+  EXPECT_GE(names.size(), 2u);
+  EXPECT_EQ(pops, static_cast<int>(names.size())) << "one pop for each medal shown";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ads/ads.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/engine.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/time/clock.hpp"
@@ -49,8 +50,9 @@ void rozetduyurusu::begin(int medal) {
   kalan = süre;
   const std::string name(progress::kMedals.at(static_cast<std::size_t>(medal)).name);
   resim->sprite = eng::Sprite{"rozet_" + name};
-  ad->key = "rozet." + name;
-  ad->fields_changed();
+  eng::show_key(*ad, "rozet." + name);
+  // Every medal pops up, not only the first the box shows in this scene.
+  if (auto* pop = kutu->find<eng::Animator>()) pop->set_trigger("rozet");
 }
 
 bool rozetduyurusu::blocked() {
