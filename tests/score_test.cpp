@@ -302,20 +302,24 @@ TEST_F(Earnings, ADoublingOfTheRunsMoneyIsShownAndStored) {
   EXPECT_EQ(balance(keys::para), 300.0f);
 }
 
-TEST_F(Earnings, AContinueCreditsOnlyTheDiamondsSinceItButTheWholeScoresMoney) {
+// A continue pays for the whole run: the diamonds of the guns destroyed before it, which rose
+// from them as they went, as well as the score's money. Only a fresh run starts from nothing.
+TEST_F(Earnings, AContinueKeepsTheRunsDiamondsAsItKeepsItsScore) {
   load();
   frames(63, kStep);               // 10 points, stored
   die_with(score::scoree, 50.0f);  // guns 1 and 2
   kontrol::playerkont = true;      // the continue request
   shared::devamet::devamedebilirsin = 1;
   load();
-  EXPECT_EQ(shared::gelenelmas::gelenelmasss, 0.0f);
+  EXPECT_EQ(shared::gelenelmas::gelenelmasss, 50.0f);
   shared::devamet::devamedebilirsin = 0;
   die_with(score::scoree + 190.0f, 60.0f);  // guns 3 and 4
   show_result();
   frames(2, kStep);
-  EXPECT_EQ(balance(keys::elmaslarımız), 60.0f);
+  EXPECT_EQ(balance(keys::elmaslarımız), 110.0f);
   EXPECT_EQ(balance(keys::para), 100.0f);  // half of 200 (10.15625 + 190, cut)
+  load();                                  // the next run, from the retry panel
+  EXPECT_EQ(shared::gelenelmas::gelenelmasss, 0.0f);
 }
 
 TEST_F(Earnings, AWinCreditsTheWonRunsMoneyNotAnEarlierRuns) {

@@ -39,8 +39,10 @@ SUZUL_COMPONENT(gelenelmas);
 SUZUL_COMPONENT(gelenpara);
 WALLET_FAMILY(SUZUL_DEFINE_MEMBER)
 
+// A continue goes on with the run's diamonds, as it goes on with its score: the guns destroyed
+// before it were shown paying them.
 void gelenelmas::start() {
-  gelenelmasss = 0.0f;
+  if (shared::devamet::devamedebilirsin != 1) gelenelmasss = 0.0f;
 }
 
 void gelenelmas::update() {
