@@ -94,8 +94,18 @@
     (Module['suzulStoreOwner'] || Promise.resolve()).then(open);
   }
 
+  // A database that does not answer holds the start no longer than this (WebKit's open can go
+  // unanswered for good, as after leaving a page that played a run): the game starts from
+  // localStorage, and a late answer still takes the later writes.
+  const answerWithinMs = 4000;
+
   function open() {
-    const finish = () => removeRunDependency('suzul-store-copy');
+    let waiting = true;
+    const finish = () => {
+      if (waiting) removeRunDependency('suzul-store-copy');
+      waiting = false;
+    };
+    setTimeout(finish, answerWithinMs);
     let request;
     try {
       request = indexedDB.open('suzul', 1);
@@ -106,7 +116,7 @@
     request.onerror = finish;
     request.onsuccess = () => {
       database = request.result;
-      readCopies(finish);
+      if (waiting) readCopies(finish);
     };
   }
 

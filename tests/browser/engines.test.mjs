@@ -295,11 +295,8 @@ for (const [engine, open] of Object.entries(engines).filter(([name]) => chosen.i
       });
 
       await t.test('a purchase in the shop is kept after a reload', async () => {
-        // In a tab of its own: WebKitGTK's window here loads the game no more once it has left a
-        // page that played a run and an ad break (the cause is not known yet).
-        const fresh = await tab.newTab();
-        await tab.close();
-        tab = fresh;
+        // In the tab that played a run and an ad break, whose next page WebKitGTK here leaves
+        // without an answer from IndexedDB: the game starts all the same.
         await tab.go(server.url + 'seed');
         await tab.go(server.url);
         let s = await menu(tab);

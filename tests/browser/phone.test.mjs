@@ -718,6 +718,23 @@ test('the store under a refusing browser, a hostile value and a second tab', asy
       await page.screenshot({ path: path.join(shots, 'store-refused.png') });
     });
 
+    await t.test('with IndexedDB never answering, the game starts all the same and a purchase lasts', async () => {
+      const [, page] = await fresh();
+      await page.goto(server.url + 'seed');
+      // As WebKit's open may hang for good: a request that never answers.
+      await page.addInitScript(() => { IDBFactory.prototype.open = () => ({}); });
+      await page.goto(server.url);
+      let s = await menu(page);
+      assert.equal(s.store.para, 50000, 'the seeded balance is read from localStorage');
+      await tap(page, s, 'anamenukontrlo.characterpanelac');
+      s = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
+      await tap(page, s, 'deneme.satınal');
+      const bought = (await until(page, 'the purchase', purchased)).store;
+      await keptAs(page, bought, 'the purchase saved');
+      await page.reload();
+      assert.deepEqual((await menu(page)).store, bought, 'a reload keeps the purchase');
+    });
+
     await t.test('a value nested thousands deep is set aside, and the rest is kept', async () => {
       const [, page] = await fresh();
       const lines = [];
