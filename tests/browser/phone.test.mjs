@@ -685,17 +685,22 @@ test('the store under a refusing browser, a hostile value and a second tab', asy
     return [context, context.pages()[0] || await context.newPage()];
   };
   try {
-    await t.test('with localStorage refusing every write, a purchase lasts through a reload', async () => {
-      const [, page] = await fresh();
+    // A seeded store, the browser changed by `init`, and the first character bought.
+    const purchaseUnder = async (page, init) => {
       await page.goto(server.url + 'seed');
-      await page.addInitScript(`Storage.prototype.setItem = (${refusing})('localStorage');`);
+      await page.addInitScript(init);
       await page.goto(server.url);
-      let s = await menu(page);
+      const s = await menu(page);
       assert.equal(s.store.para, 50000, 'the seeded balance is read');
       await tap(page, s, 'anamenukontrlo.characterpanelac');
-      s = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
-      await tap(page, s, 'deneme.satınal');
-      s = await until(page, 'the purchase', purchased);
+      const shop = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
+      await tap(page, shop, 'deneme.satınal');
+      return until(page, 'the purchase', purchased);
+    };
+
+    await t.test('with localStorage refusing every write, a purchase lasts through a reload', async () => {
+      const [, page] = await fresh();
+      let s = await purchaseUnder(page, `Storage.prototype.setItem = (${refusing})('localStorage');`);
       for (const start = Date.now(); !isDeepStrictEqual(storeOf(await copied(page) || {}), s.store); s = await state(page)) {
         assert.ok(Date.now() - start < 20000, 'the purchase reaches IndexedDB');
         await page.waitForTimeout(50);
@@ -720,16 +725,8 @@ test('the store under a refusing browser, a hostile value and a second tab', asy
 
     await t.test('with IndexedDB never answering, the game starts all the same and a purchase lasts', async () => {
       const [, page] = await fresh();
-      await page.goto(server.url + 'seed');
       // As WebKit's open may hang for good: a request that never answers.
-      await page.addInitScript(() => { IDBFactory.prototype.open = () => ({}); });
-      await page.goto(server.url);
-      let s = await menu(page);
-      assert.equal(s.store.para, 50000, 'the seeded balance is read from localStorage');
-      await tap(page, s, 'anamenukontrlo.characterpanelac');
-      s = await until(page, 'the shop', (x) => x.buttons.some((b) => b.operation === 'deneme.satınal'));
-      await tap(page, s, 'deneme.satınal');
-      const bought = (await until(page, 'the purchase', purchased)).store;
+      const bought = (await purchaseUnder(page, () => { IDBFactory.prototype.open = () => ({}); })).store;
       await keptAs(page, bought, 'the purchase saved');
       await page.reload();
       assert.deepEqual((await menu(page)).store, bought, 'a reload keeps the purchase');
