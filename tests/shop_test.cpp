@@ -393,6 +393,26 @@ TEST_F(RegistryTest, TheFirstOwnedSelectionInRosterOrderWins) {
   EXPECT_EQ(raised(), std::vector<std::size_t>{2});
 }
 
+// The menu's mascot is the character the next run flies: the scene's own picture until a bought
+// one is selected, then that one, at once, also when it is selected in the shop.
+TEST_F(RegistryTest, TheMascotIsTheCharacterTheNextRunFlies) {
+  const auto mascot = [this] { return object("maskot").find<eng::Image>()->sprite.name; };
+  choose(6);  // not owned: ignored
+  open_menu();
+  frames(2);
+  EXPECT_EQ(mascot(), "karakterilk");
+  own(8);
+  choose(8);
+  frames(2);
+  EXPECT_EQ(mascot(), "karakterepc1");
+  give(keys::para, 1e6f);
+  open_shop();
+  press("karakter2satınal");
+  press("karakter2seç");
+  frames(2);
+  EXPECT_EQ(mascot(), "karakter2");
+}
+
 TEST_F(RegistryTest, ASelectionOfACharacterNotOwnedIsIgnored) {
   choose(6);
   open_menu();

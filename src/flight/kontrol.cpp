@@ -1,6 +1,7 @@
 #include "flight/kontrol.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "flight/firing.hpp"
@@ -161,14 +162,14 @@ void kontrol::stop_gun() {
 
 void kontrol::karakterdeğiştir() {
   if (kalancan > 2) return;
-  // The last row that applies wins; the sprite is written once, and only when it changes.
-  const eng::Sprite* look = nullptr;
-  for (std::size_t i = 0; i < state::kRosterSize; ++i) {
-    if (!shared::kontrol::onay[i] || shared::karaketsecmekontrol::sec[i] != 1) continue;
-    const Look& row = kLooks[i];
-    look = &(this->*(kalancan == 2 ? row.healthy : kalancan == 1 ? row.frightened : row.dead));
-  }
-  if (look && spritee->sprite != *look) spritee->sprite = *look;
+  const std::optional<std::size_t> flown = shared::flown_character();
+  if (!flown) return;
+  // Written only when it changes.
+  const Look& row = kLooks[*flown];
+  const eng::Sprite& look = this->*(kalancan == 2   ? row.healthy
+                                    : kalancan == 1 ? row.frightened
+                                                    : row.dead);
+  if (spritee->sprite != look) spritee->sprite = look;
 }
 
 eng::Routine kontrol::videoizlemee() {

@@ -3,6 +3,8 @@
 // its start value. A component class derives from its block here, so its own code names them
 // plainly while every other component writes shared::kontrol::playerkont and the like.
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -146,6 +148,15 @@ struct karaketsecmekontrol {
       [](const state::RosterEntry& r) { return named("karaketsecmekontrol.krktr", r.name, "sec"); },
       0);
 };
+
+// The character a run flies: the last in roster order whose look flag is up and whose selection
+// the registry kept; none leaves the scene's own picture.
+inline std::optional<std::size_t> flown_character() {
+  std::optional<std::size_t> flown;
+  for (std::size_t i = 0; i < state::kRosterSize; ++i)
+    if (kontrol::onay[i] && karaketsecmekontrol::sec[i] == 1) flown = i;
+  return flown;
+}
 
 struct silah1 {
   static inline Static<int> secildis1{"silah1.secildis1", 0};
